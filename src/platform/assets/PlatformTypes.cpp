@@ -1,0 +1,24 @@
+#include "platform/assets/Content.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+
+namespace el {
+
+void registerPlatformTypes() {
+  registerBehaviour<RectTransform>();
+  registerBehaviour<Canvas>();
+  registerBehaviour<Image>();
+  registerBehaviour<Label>();
+  registerBehaviour<Button>();
+  registerBehaviour<CanvasGroup>();
+  Registry::addAsset("Picture", readPicture);
+  Registry::addAsset("AudioClip", readAudioClip);
+}
+
+}  // namespace el

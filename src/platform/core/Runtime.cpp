@@ -1,0 +1,450 @@
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Screen.h"
+#include "platform/tween/Tween.h"
+
+namespace el {
+
+namespace {
+Runtime* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 10;  // a long frame must not spiral into endless steps
+constexpr double kTimeEps = 1e-9;
+}  // namespace
+
+Runtime::Runtime()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
+      tweens_(std::make_unique<TweenEngine>()) {
+  persistent_->loaded_ = true;
+  g_current = this;
+  setCurrentTweenEngine(tweens_.get());
+}
+
+Runtime::~Runtime() {
+  shutdown();
+  if (g_current == this) g_current = nullptr;
+  setCurrentTweenEngine(nullptr);
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+void Runtime::shutdown() {
+  tweens_->killAll();
+  unloadActive();
+  if (persistent_) {
+    while (!persistent_->roots_.empty()) destroyNow(persistent_->roots_.back().get());
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Runtime::frame(double realDelta) {
+  inFrame_ = true;
+  // 1. time
+  ++frameCount;
+  unscaledDeltaTime = realDelta;
+  deltaTime = realDelta * timeScale;
+  unscaledTime += unscaledDeltaTime;
+  time += deltaTime;
+
+  // 2. loads that finished; their components were created and enabled as they activated
+  finishLoads();
+
+  // 3. start
+  startPending();
+
+  // 4. fixed steps
+  fixedAccumulator_ += deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeEps >= fixedDeltaTime && fixedDeltaTime > 0) {
+    fixedAccumulator_ -= fixedDeltaTime;
+    if (++steps > kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0;
+      break;
+    }
+    ++fixedStepCount;
+    fixedTime += fixedDeltaTime;
+    forEachComponent([](Component& c) {
+      if (c.started_) c.onFixedStep();
+    });
+    scheduler_.fixedStep(fixedStepCount, time, unscaledTime);
+  }
+
+  // 5. platform events
+  while (!events_.empty()) {
+    auto ev = std::move(events_.front());
+    events_.pop_front();
+    ev();
+  }
+  startPending();  // components enabled by an event start before their first frame
+
+  // 6. frame
+  forEachComponent([](Component& c) {
+    if (c.started_) c.onFrame();
+  });
+
+  // 7. tasks and delayed calls
+  scheduler_.frame(frameCount, time, unscaledTime);
+  scheduler_.runInvokes(time);
+
+  // 8. tweens
+  tweens_->update(deltaTime, unscaledDeltaTime);
+
+  // 9. end of frame
+  endOfFrame();
+  inFrame_ = false;
+}
+
+void Runtime::forEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) {
+  std::vector<Ref<Component>> all;
+  for (Scene* s : {persistent_.get(), active_.get()}) {
+    if (!s || !s->loaded_) continue;
+    for (auto& r : s->roots_) {
+      for (Component* c : r->getComponentsInChildren<Component>(includeInactive)) all.emplace_back(c);
+    }
+  }
+  for (auto& ref : all) {
+    Component* c = ref.get();
+    if (!c || c->destroyPending_) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    fn(*c);
+  }
+}
+
+void Runtime::startPending() {
+  // onStart may enable more components; they start in the same pass.
+  for (size_t i = 0; i < toStart_.size(); ++i) {
+    Component* c = toStart_[i].get();
+    if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->onStart();
+  }
+  std::erase_if(toStart_, [](const Ref<Component>& r) {
+    Component* c = r.get();
+    return !c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled();
+  });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::callCreate(Component* c) {
+  if (c->created_) return;
+  c->created_ = true;
+  c->onCreate();
+}
+
+void Runtime::callEnable(Component* c) {
+  if (c->enabledCalled_ || !c->enabled_ || c->destroyPending_) return;
+  c->enabledCalled_ = true;
+  c->onEnable();
+  if (!c->started_) toStart_.emplace_back(c);
+}
+
+void Runtime::callDisable(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  c->onDisable();
+}
+
+void Runtime::componentAdded(Component* c) {
+  if (!c->node_->activeInHierarchy()) return;
+  callCreate(c);
+  callEnable(c);
+}
+
+void Runtime::createAndEnable(Node* n) {
+  if (!n->activeInHierarchy()) return;
+  n->created_ = true;
+  // A hook may add components or children: iterate by index over a growing list.
+  for (size_t i = 0; i < n->components_.size(); ++i) {
+    Ref<Component> c(n->components_[i].get());
+    if (!c) continue;
+    callCreate(c.get());
+    if (c && n->activeInHierarchy()) callEnable(c.get());
+  }
+  for (size_t i = 0; i < n->children_.size(); ++i) createAndEnable(n->children_[i].get());
+}
+
+void Runtime::nodeActivated(Node* n) { createAndEnable(n); }
+
+void Runtime::nodeDeactivated(Node* n) {
+  for (size_t i = 0; i < n->components_.size(); ++i) {
+    Component* c = n->components_[i].get();
+    callDisable(c);
+    scheduler_.stopAll(c);  // tasks of a deactivated node stop
+  }
+  for (size_t i = 0; i < n->children_.size(); ++i) {
+    Node* ch = n->children_[i].get();
+    if (ch->activeSelf_) nodeDeactivated(ch);
+  }
+}
+
+void Runtime::componentEnabled(Component* c, bool enabled) {
+  if (!c->node_->activeInHierarchy()) return;
+  if (enabled) {
+    callCreate(c);
+    callEnable(c);
+  } else {
+    callDisable(c);
+  }
+}
+
+void Runtime::destroyLater(Node* n) {
+  n->destroyPending_ = true;
+  nodesToDestroy_.emplace_back(n);
+}
+
+void Runtime::destroyLater(Component* c) {
+  c->destroyPending_ = true;
+  componentsToDestroy_.emplace_back(c);
+}
+
+void Runtime::destroyComponentNow(Component* c) {
+  c->destroyPending_ = true;
+  callDisable(c);
+  if (c->created_) c->onDestroy();
+  scheduler_.stopAll(c);
+  scheduler_.cancelInvoke(c);
+}
+
+void Runtime::destroyNow(Node* n) {
+  // Children first, then this node's components, then the node leaves its parent.
+  while (!n->children_.empty()) destroyNow(n->children_.back().get());
+  for (size_t i = n->components_.size(); i-- > 0;) destroyComponentNow(n->components_[i].get());
+  if (n->parent_) {
+    auto& list = n->parent_->children_;
+    std::erase_if(list, [&](auto& p) { return p.get() == n; });
+  } else if (Scene* s = n->scene_) {
+    std::erase_if(s->roots_, [&](auto& p) { return p.get() == n; });
+  }
+}
+
+void Runtime::endOfFrame() {
+  auto comps = std::move(componentsToDestroy_);
+  componentsToDestroy_.clear();
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c) continue;
+    destroyComponentNow(c);
+    auto& list = c->node_->components_;
+    std::erase_if(list, [&](auto& p) { return p.get() == c; });
+  }
+  auto nodes = std::move(nodesToDestroy_);
+  nodesToDestroy_.clear();
+  for (auto& r : nodes)
+    if (Node* n = r.get()) destroyNow(n);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Runtime::unloadActive() {
+  if (!active_) return;
+  while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
+  active_.reset();
+}
+
+bool Runtime::loadNow(const std::string& name, LoadMode mode) {
+  auto& list = source_.buildList;
+  auto it = std::find(list.begin(), list.end(), name);
+  if (it == list.end() || !source_.build) {
+    Log::error("Scene \"" + name + "\" cannot be loaded: it is not in this build");
+    return false;
+  }
+  auto scene = std::make_unique<Scene>(name, static_cast<int>(it - list.begin()));
+  if (!source_.build(name, *scene)) {
+    Log::error("Scene \"" + name + "\" was not loaded; the current scene stays");
+    return false;
+  }
+  if (mode == LoadMode::Additive && active_) {
+    // Additive loads join the active scene's roots.
+    std::vector<Node*> added;
+    for (auto& r : scene->roots_) added.push_back(r.get());
+    while (!scene->roots_.empty()) active_->adoptRoot(scene->releaseRoot(scene->roots_.front().get()));
+    for (Node* n : added) createAndEnable(n);
+    sceneLoaded.raise(*active_, mode);
+    return true;
+  }
+  unloadActive();
+  active_ = std::move(scene);
+  active_->loaded_ = true;
+  for (size_t i = 0; i < active_->roots_.size(); ++i) createAndEnable(active_->roots_[i].get());
+  if (active_) activeSceneChanged.raise(nullptr, *active_);
+  if (active_) sceneLoaded.raise(*active_, LoadMode::Single);
+  return true;
+}
+
+std::shared_ptr<SceneLoad> Runtime::loadAsync(const std::string& name) {
+  auto op = std::make_shared<SceneLoad>();
+  op->name = name;
+  if (std::find(source_.buildList.begin(), source_.buildList.end(), name) == source_.buildList.end()) {
+    Log::error("Scene \"" + name + "\" cannot be loaded: it is not in this build");
+    op->isDone = op->failed = true;
+    return op;
+  }
+  Log::info("Loading scene \"" + name + "\"");
+  pendingLoads_.push_back(op);
+  return op;
+}
+
+void Runtime::finishLoads() {
+  // A background load completes at the start of the frame after it was asked for.
+  auto loads = std::move(pendingLoads_);
+  pendingLoads_.clear();
+  for (auto& op : loads) {
+    op->progress = 0.9f;
+    bool ok = loadNow(op->name);
+    op->isDone = true;
+    op->failed = !ok;
+    op->progress = 1;
+  }
+}
+
+// ---------------------------------------------------------------- app events
+
+void Runtime::setScreenSize(int w, int h) {
+  if (w == screenWidth && h == screenHeight) return;
+  screenWidth = w;
+  screenHeight = h;
+  screenResized.raise(w, h);
+}
+
+void Runtime::pause(bool paused) {
+  forEachComponent([&](Component& c) { c.onPause(paused); });
+}
+
+void Runtime::focus(bool focused) {
+  forEachComponent([&](Component& c) { c.onFocus(focused); });
+}
+
+void Runtime::quit() {
+  forEachComponent([](Component& c) { c.onQuit(); });
+  quitRequested_ = true;
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::~Scene() = default;
+
+Node* Scene::createRoot(std::string name) {
+  auto n = std::make_unique<Node>(std::move(name));
+  Node* raw = n.get();
+  adoptRoot(std::move(n));
+  if (loaded_ && Runtime::current()) Runtime::current()->nodeActivated(raw);
+  return raw;
+}
+
+void Scene::adoptRoot(std::unique_ptr<Node> node) {
+  node->parent_ = nullptr;
+  node->scene_ = this;
+  roots_.push_back(std::move(node));
+}
+
+std::unique_ptr<Node> Scene::releaseRoot(Node* node) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == node) {
+      auto p = std::move(*it);
+      roots_.erase(it);
+      p->scene_ = nullptr;
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+Node* Scene::find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name() != head) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (Node* n = r->find(path.substr(slash + 1))) return n;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- SceneManager
+
+namespace {
+Runtime& rt() { return *Runtime::current(); }
+}  // namespace
+
+Scene* SceneManager::activeScene() { return rt().activeScene(); }
+std::string SceneManager::activeSceneName() {
+  Scene* s = rt().activeScene();
+  return s ? s->name() : std::string();
+}
+const std::vector<std::string>& SceneManager::buildList() { return rt().sceneSource().buildList; }
+bool SceneManager::exists(std::string_view name) { return buildIndexOf(name) >= 0; }
+int SceneManager::buildIndexOf(std::string_view name) {
+  auto& l = buildList();
+  auto it = std::find(l.begin(), l.end(), name);
+  return it == l.end() ? -1 : static_cast<int>(it - l.begin());
+}
+bool SceneManager::loadScene(std::string_view name) {
+  // Asked during a frame, the load completes at the start of the next one, so no behaviour of
+  // the old scene is destroyed under the feet of the frame that is running.
+  if (rt().inFrame()) return !rt().loadAsync(std::string(name))->failed;
+  return rt().loadNow(std::string(name));
+}
+bool SceneManager::loadScene(int index) {
+  auto& l = buildList();
+  if (index < 0 || index >= static_cast<int>(l.size())) {
+    Log::error("Scene with build index " + std::to_string(index) + " cannot be loaded: out of range");
+    return false;
+  }
+  return loadScene(l[index]);
+}
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
+  return rt().loadAsync(std::string(name));
+}
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int index) {
+  auto& l = buildList();
+  if (index < 0 || index >= static_cast<int>(l.size())) {
+    Log::error("Scene with build index " + std::to_string(index) + " cannot be loaded: out of range");
+    auto op = std::make_shared<SceneLoad>();
+    op->isDone = op->failed = true;
+    return op;
+  }
+  return loadSceneAsync(l[index]);
+}
+void SceneManager::dontDestroyOnLoad(Node* node) {
+  if (!node) return;
+  while (node->parent()) node = node->parent();  // only roots can persist
+  Scene* from = node->scene();
+  Scene* to = rt().persistentScene();
+  if (!from || from == to) return;
+  to->adoptRoot(from->releaseRoot(node));
+}
+Scene* SceneManager::persistentScene() { return rt().persistentScene(); }
+Event<Scene&, LoadMode>& SceneManager::sceneLoaded() { return rt().sceneLoaded; }
+Event<Scene*, Scene&>& SceneManager::activeSceneChanged() { return rt().activeSceneChanged; }
+
+Node* findNode(std::string_view path) {
+  auto* r = Runtime::current();
+  if (!r) return nullptr;
+  if (Scene* s = r->activeScene())
+    if (Node* n = s->find(path)) return n;
+  return r->persistentScene()->find(path);
+}
+
+// ---------------------------------------------------------------- Screen, Time
+
+int Screen::width() { return rt().screenWidth; }
+int Screen::height() { return rt().screenHeight; }
+
+double Time::deltaTime() { return rt().deltaTime; }
+double Time::unscaledDeltaTime() { return rt().unscaledDeltaTime; }
+double Time::time() { return rt().time; }
+double Time::unscaledTime() { return rt().unscaledTime; }
+double Time::fixedDeltaTime() { return rt().fixedDeltaTime; }
+void Time::setFixedDeltaTime(double s) { rt().fixedDeltaTime = s; }
+double Time::timeScale() { return rt().timeScale; }
+void Time::setTimeScale(double s) { rt().timeScale = std::max(0.0, s); }
+std::int64_t Time::frameCount() { return rt().frameCount; }
+int Time::targetFrameRate() { return rt().targetFrameRate; }
+void Time::setTargetFrameRate(int fps) { rt().targetFrameRate = fps; }
+
+}  // namespace el
