@@ -1,0 +1,158 @@
+#pragma once
+// Storage of the tween engine, private to Tween.cpp and the tests of its internals: one TweenNode per
+// tween or sequence in fixed-size chunks (stable addresses, so a callback that creates tweens
+// never moves the node being updated), and the target -> tweens index.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/math/Math.h"
+#include "platform/tween/Easing.h"
+
+namespace el::tween_detail {
+
+constexpr std::uint32_t kNone = 0xffffffffu;
+constexpr std::uint32_t kChunkShift = 10;  // 1024 nodes per chunk
+constexpr std::uint32_t kChunkSize = 1u << kChunkShift;
+// A delta that reaches the end of anything: finishing a tween is "step by forever". Finite, so
+// that subtracting two of them stays a number.
+constexpr double kSkipToEnd = 1e18;
+
+enum Kind : std::uint8_t { kFloat, kVec2, kVec3, kColor, kQuat, kInt, kShake1, kShake2, kShake3,
+                           kSequence };
+enum class State : std::uint8_t { Free, Live, Done };
+enum Flags : std::uint8_t {
+  kRealTime = 1,
+  kStarted = 2,   // start value read (the delay is over)
+  kTouched = 4,   // updated at least once: too late to change the delay or to add to a sequence
+  kChild = 8,     // inside a sequence: not in the engine's list, not counted, not indexed
+  kIndexed = 16,  // in the target index
+  kFixedFrom = 32,  // value()/counter(): the start value was given, nothing to read
+};
+
+// Raw value of any tweened type; which member means what depends on the Kind.
+union Value {
+  float f[4];
+  std::int32_t i[4];
+};
+
+template <class T>
+struct Accessor {
+  std::function<T()> get;
+  std::function<void(T)> set;
+};
+
+struct SeqItem {
+  enum : std::uint8_t { kPending, kRunning, kDone };
+  double start = 0;
+  double length = 0;            // delay + duration of the child when it was added
+  std::uint32_t child = kNone;  // kNone: a callback
+  std::uint8_t state = kPending;
+  std::function<void()> callback;
+};
+
+struct SeqData {
+  std::vector<SeqItem> items;  // in the order they were added
+  double length = 0;           // end of the last item
+  double joinPoint = 0;        // start of the previously added tween, for join()
+  double now = 0;              // time on the timeline
+};
+
+using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Accessor<Vec3>,
+                             Accessor<Color>, Accessor<Quat>, std::function<void(int)>, SeqData>;
+
+struct TweenNode {
+  // Read every update, kept together at the front.
+  double elapsed = 0;  // after the delay
+  double duration = 0;
+  double delayLeft = 0;
+  const Handle* target = nullptr;  // == targetHold.get()
+  void* direct = nullptr;          // pointer tweens: the value itself
+  Value from{}, to{};              // shakes: centre and strength
+  float easeK = 0, easePeriod = 0;
+  std::uint8_t kind = kFloat;
+  Ease ease = Ease::Linear;
+  State state = State::Free;
+  std::uint8_t flags = 0;
+  // Read when a tween starts, ends or is looked up.
+  std::uint32_t id = 0;
+  std::uint32_t gen = 0;
+  std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
+  std::int32_t shakePoints = 0;
+  std::uint32_t shakeSeed = 0;
+  std::shared_ptr<Handle> targetHold;
+  std::function<void()> onComplete, onUpdate;
+  Payload payload;
+};
+
+// Open-addressing map from a target's Handle to the first node of its list. Linear probing with
+// backward-shift erase, so it never fills with tombstones and never allocates once grown.
+class TargetIndex {
+ public:
+  std::uint32_t find(const Handle* key) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = hash(key) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].key == key) return slots_[i].head;
+      if (!slots_[i].key) return kNone;
+    }
+  }
+  void set(const Handle* key, std::uint32_t head) {
+    if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 64 : slots_.size() * 2);
+    size_t i = hash(key) & mask_;
+    while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask_;
+    if (!slots_[i].key) ++size_;
+    slots_[i] = {key, head};
+  }
+  void erase(const Handle* key) {
+    if (slots_.empty()) return;
+    size_t i = hash(key) & mask_;
+    while (slots_[i].key != key) {
+      if (!slots_[i].key) return;
+      i = (i + 1) & mask_;
+    }
+    // Pull back every later entry of the run that would no longer be reachable past the hole.
+    for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+      size_t home = hash(slots_[j].key) & mask_;
+      bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (!stays) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = {};
+    --size_;
+  }
+  size_t size() const { return size_; }
+
+ private:
+  struct Slot {
+    const Handle* key = nullptr;
+    std::uint32_t head = kNone;
+  };
+  static size_t hash(const Handle* key) {
+    auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return static_cast<size_t>(x);
+  }
+  void rehash(size_t capacity) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    size_ = 0;
+    for (const Slot& s : old) {
+      if (s.key) set(s.key, s.head);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t size_ = 0;
+};
+
+}  // namespace el::tween_detail
