@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/Screen.h"
 #include "platform/tween/Tween.h"
@@ -95,6 +96,7 @@ void Runtime::frame(double realDelta) {
 
   // 9. end of frame
   endOfFrame();
+  Input::endFrame();
   inFrame_ = false;
 }
 

@@ -1,0 +1,119 @@
+#include "app/App.h"
+
+#include <filesystem>
+
+#include "content/ContentTypes.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/store/DataFolder.h"
+#include "shell/ShellTypes.h"
+
+namespace el::app {
+
+namespace fs = std::filesystem;
+
+void registerAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerPlatformTypes();
+  content::registerContentTypes();
+  registerShellTypes();
+}
+
+std::string findAssets(const std::string& fromOption, const std::string& programPath) {
+  if (!fromOption.empty()) return fromOption;
+  if (const char* env = std::getenv("ENGINELAB_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  if (!programPath.empty()) {
+    fs::path beside = fs::weakly_canonical(fs::path(programPath), ec).parent_path() / "assets";
+    if (fs::is_directory(beside / "scenes", ec)) return beside.string();
+  }
+  return ENGINELAB_SOURCE_ASSETS;
+}
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() { stop(); }
+
+bool App::start() {
+  Log::setEcho(!options_.quiet);
+  Application::setBuildFlags({options_.editor, options_.development, false});
+  registerAllTypes();
+
+  if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
+  settings_ = std::make_unique<SettingsStore>();
+  ensureDataFolder();
+  settings_->open(dataFolder() / "settings.db");
+  setCurrentSettings(settings_.get());
+
+  content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets);
+  setCurrentContent(content_.get());
+  runtime_ = std::make_unique<Runtime>();
+  runtime_->setSceneSource(content_->sceneSource());
+  if (runtime_->sceneSource().buildList.empty()) {
+    Log::error("No scenes found under " + content_->root().string() + "/scenes");
+    return false;
+  }
+
+  BackendConfig cfg{options_.width, options_.height, options_.frameTime, options_.fullscreen};
+  std::string want = options_.headless ? "headless" : options_.backend;
+  if (!want.empty()) {
+    backend_ = BackendRegistry::create(want);
+    if (!backend_) {
+      Log::error("No backend named \"" + want + "\"");
+      return false;
+    }
+    if (!backend_->open(cfg, *runtime_)) {
+      Log::error(std::string("The ") + backend_->name() + " backend could not open");
+      return false;
+    }
+  } else {
+    for (auto& e : BackendRegistry::entries()) {
+      auto b = e.create();
+      if (b->open(cfg, *runtime_)) {
+        backend_ = std::move(b);
+        break;
+      }
+      Log::info("The " + e.name + " backend could not open; trying the next one");
+    }
+  }
+  if (!backend_) return false;
+
+  std::string first = options_.scene.empty() ? runtime_->sceneSource().buildList.front() : options_.scene;
+  if (!runtime_->loadNow(first)) return false;
+  started_ = true;
+  return true;
+}
+
+bool App::frame() {
+  if (quit_ || !started_) return false;
+  double dt = backend_->beginFrame(*runtime_);
+  runtime_->frame(dt);
+  if (runtime_->quitRequested()) {
+    runtime_->quit();  // the quit path of every behaviour
+    quit_ = true;
+  }
+  backend_->endFrame(*runtime_);
+  return !quit_;
+}
+
+int App::run() {
+  for (long n = 0; options_.frames < 0 || n < options_.frames; ++n)
+    if (!frame()) break;
+  return 0;
+}
+
+void App::stop() {
+  if (runtime_) runtime_->shutdown();
+  if (backend_) backend_->close();
+  backend_.reset();
+  runtime_.reset();
+  setCurrentContent(nullptr);
+  setCurrentSettings(nullptr);
+  if (settings_) settings_->close();
+  started_ = false;
+}
+
+}  // namespace el::app

@@ -1,0 +1,104 @@
+#include "app/Cli.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace el::app {
+
+namespace {
+bool toLong(const std::string& s, long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool toDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+bool toSize(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  long a, b;
+  if (x == std::string::npos || !toLong(s.substr(0, x), a) || !toLong(s.substr(x + 1), b)) return false;
+  if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+}  // namespace
+
+std::string usage() {
+  return "usage: enginelab [OPTIONS]\n"
+         "       enginelab content label|number|check [DIR]\n"
+         "\n"
+         "Runs EngineLab, the four-stroke engine AR lessons, on the \"Home\" scene.\n"
+         "\n"
+         "  --headless            run without a window on a simulated clock\n"
+         "  --backend NAME        pick a backend by name (headless, ...)\n"
+         "  --scene NAME          start on this scene instead of \"Home\"\n"
+         "  --frames N            stop after N frames\n"
+         "  --script FILE         run a scenario script (see docs/scenarios.md)\n"
+         "  --data-dir DIR        keep settings and files in DIR\n"
+         "  --assets DIR          read the content from DIR\n"
+         "  --frame-time SECONDS  length of a simulated frame (default 1/60)\n"
+         "  --screen WxH          size of the screen (default 1920x1080)\n"
+         "  --window WxH          same as --screen\n"
+         "  --fullscreen          open the window full screen\n"
+         "  --editor              run as in the content editor\n"
+         "  --development         run as a development build\n"
+         "  --quiet               do not echo the log on stderr\n"
+         "  --help                show this help\n"
+         "  --version             show the version\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--editor") o.editor = true;
+    else if (a == "--development") o.development = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--backend") { if (!value(o.backend)) return std::nullopt; }
+    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+    else if (a == "--script") { if (!value(o.script)) return std::nullopt; }
+    else if (a == "--assets") { if (!value(o.assets)) return std::nullopt; }
+    else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!toLong(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of frames, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--frame-time") {
+      if (!value(v)) return std::nullopt;
+      if (!toDouble(v, o.frameTime) || !(o.frameTime > 0) || o.frameTime > 10) {
+        error = "--frame-time needs seconds above 0 (at most 10), not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--screen" || a == "--window") {
+      if (!value(v)) return std::nullopt;
+      if (!toSize(v, o.width, o.height)) {
+        error = a + " needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace el::app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the enginelab program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace el::app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::string backend;      // empty: the first that opens
+  std::string scene;        // empty: build index 0 ("Home")
+  long frames = -1;         // -1: until the app quits
+  std::string dataDir;
+  std::string script;
+  std::string assets;
+  double frameTime = 1.0 / 60.0;
+  int width = 1920, height = 1080;
+  bool editor = false;
+  bool development = false;
+  bool fullscreen = false;
+  bool quiet = false;       // no log echo on stderr
+};
+
+// Parses argv (without the program name). On a bad command line returns nullopt with the
+// reason in `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace el::app

@@ -1,0 +1,202 @@
+#include "shell/Anchor.h"
+
+#include <algorithm>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/store/Settings.h"
+#include "platform/tween/EaseField.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
+#include "shell/PersistentObject.h"
+
+namespace el {
+
+Ref<Anchor> Anchor::Instance;
+
+void Anchor::describe(Fields& f) {
+  f("logo", logo);
+  f("bg", bg);
+  f("buttons", buttons);
+  f("buttonsContainer", buttonsContainer);
+  f("logoSpace", logoSpace);
+  f("loadingAnimationDuration", loadingAnimationDuration);
+  f("rightPad", rightPad);
+  f("bgWidth", bgWidth);
+  f("resizeCounter", resizeCounter);
+  f("resizeDelay", resizeDelay);
+  f("firstBoot", firstBoot);
+  f("originalLogoSize", originalLogoSize);
+  f("logoCanvasGroup", logoCanvasGroup);
+  f("projectColor", projectColor);
+  f("colorToReplace", colorToReplace);
+  f("projectColorDark", projectColorDark);
+  f("colorToReplaceDark", colorToReplaceDark);
+}
+
+void Anchor::describeMethods(Methods& m) {
+  m("GoHome", this, &Anchor::GoHome);
+  m("AnimateSplashHome", this, &Anchor::AnimateSplashHome);
+  m("AnimateSplashOut", this, &Anchor::AnimateSplashOut);
+  m("AnimateSplashNoButton", this, &Anchor::AnimateSplashNoButton);
+  m("CenterAnchor", this, &Anchor::CenterAnchor);
+  m("MiddleTopAnchor", this, &Anchor::MiddleTopAnchor);
+  m("FixButtonOnResize", this, &Anchor::FixButtonOnResize);
+  m("ExitApp", this, &Anchor::ExitApp);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Anchor::onCreate() {
+  if (!Instance) {
+    Instance = this;
+  } else if (Instance.get() != this) {
+    if (Node* p = node()->parent()) p->destroy();
+  }
+  if (Node* p = node()->parent()) SceneManager::dontDestroyOnLoad(p);
+}
+
+void Anchor::onStart() { startTask(StartUp()); }
+
+void Anchor::onDestroy() {
+  if (Instance.get() == this) {
+    Instance.reset();
+    if (loadedSub_) SceneManager::sceneLoaded().unsubscribe(loadedSub_);
+  }
+}
+
+Task Anchor::StartUp() {
+  co_await nextFrame();
+  Node* root = PersistentObject::Instance.get();
+  Node* bgNode = root ? root->child(0) : nullptr;
+  Node* logoNode = bgNode ? bgNode->child(1) : nullptr;
+  if (!rectOf(bgNode) || !rectOf(logoNode)) {
+    Log::error("The shell needs a persistent root whose child 0 is the background rect and whose "
+               "child 1 of that is the logo rect",
+               node());
+    co_return;
+  }
+  bg = rectOf(bgNode);
+  logo = rectOf(logoNode);
+  logoCanvasGroup = logoNode->getComponent<CanvasGroup>();
+  originalLogoSize = logo->sizeDelta();
+  // Subscribed for the app's life (until the shell itself goes).
+  loadedSub_ = SceneManager::sceneLoaded().subscribe([this](Scene& s, LoadMode m) { AnimateLoadscreen(s, m); });
+  bgWidth = bg->size().x;
+  rightPad = 300 - bgWidth;
+  for (auto& b : buttons)
+    if (b) b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
+  co_await seconds(1.0);
+  AnimateSplashHome();
+}
+
+// ---------------------------------------------------------------- scene changes
+
+void Anchor::GoHome() {
+  tweens().killAll();
+  if (bg) tweenAnchorPosX(bg.get(), 0, loadingAnimationDuration).setEase(Ease::OutExpo);
+  startTask(DelayedLoadScene("Home", loadingAnimationDuration));
+}
+
+Task Anchor::DelayedLoadScene(std::string sceneName, float delay) {
+  co_await seconds(delay);
+  SceneManager::loadSceneAsync(sceneName);
+}
+
+void Anchor::AnimateLoadscreen(Scene& scene, LoadMode) {
+  if (scene.name() == "Home") AnimateSplashHome();
+}
+
+void Anchor::AnimateSplashHome() {
+  if (!logo || !bg) return;
+  float h = originalLogoSize.y;
+  if (logoSpace) h = std::min(h, logoSpace->size().y);
+  float w = logo->sizeDelta().x;
+  float top = bg->rect().yMax();
+  if (logoCanvasGroup) tweenFade(logoCanvasGroup.get(), 1, 0.5);
+  tweenAnchorPosY(logo.get(), top - h / 2 - 15, 1).setEase(Ease::InOutCubic);
+  tweenSize(logo.get(), {w, h}, 1).setEase(Ease::InOutCubic);
+  tweenRightOffset(0, rightPad, 1);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i])
+      tweenAnchorPosX(buttons[i].get(), 0, 1.25).setEase(Ease::InOutCubic).setDelay(0.05 * static_cast<double>(i));
+}
+
+void Anchor::AnimateSplashOut(std::string sceneName) {
+  if (Prefs::GetInt("language", 0) > 0 && sceneName != "Scan v3" && sceneName != "Motion") sceneName += "_my";
+  if (sceneName == "Scan v3") Prefs::DeleteKey("chosenPart");
+  if (!SceneManager::exists(sceneName)) {
+    // Asked anyway so the log says which scene is missing; the home screen stays as it is
+    // instead of turning into a splash that never leads anywhere.
+    SceneManager::loadSceneAsync(sceneName);
+    return;
+  }
+  ReturnToSplash([sceneName] { SceneManager::loadSceneAsync(sceneName); });
+}
+
+void Anchor::AnimateSplashNoButton(std::string) { tweenRightOffset(rightPad, 0, 1); }
+
+void Anchor::ReturnToSplash(std::function<void()> callback) {
+  if (logo) {
+    tweenAnchorPosY(logo.get(), 0, 1).setEase(Ease::InOutCubic);
+    tweenSize(logo.get(), originalLogoSize, 1).setEase(Ease::InOutCubic);
+  }
+  if (bg) tweenRightOffset(bg->offsetMax().x, 0, 1);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (!buttons[i]) continue;
+    auto t = tweenAnchorPosX(buttons[i].get(), bgWidth, 1.25)
+                 .setEase(Ease::InOutCubic)
+                 .setDelay(0.05 * static_cast<double>(i));
+    if (i + 1 == buttons.size() && callback) t.onComplete(callback);
+  }
+}
+
+void Anchor::tweenRightOffset(float from, float to, double duration) {
+  RectTransform* r = bg.get();
+  if (!r) return;
+  tweens()
+      .value(from, to, duration, [r](float v) { r->setOffsetMax({v, r->offsetMax().y}); })
+      .setEase(Ease::InOutCubic)
+      .setTarget(r);
+}
+
+void Anchor::CenterAnchor() {
+  if (logo) logo->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+}
+
+void Anchor::MiddleTopAnchor() {
+  if (logo) logo->setAnchors({0.5f, 1}, {0.5f, 1});
+}
+
+void Anchor::FixButtonOnResize() {
+  if (firstBoot) {
+    firstBoot = false;
+  } else {
+    bool due = resizeDelay != 0 ? resizeCounter % resizeDelay == 0 : resizeCounter == 0;
+    if (due && SceneManager::activeSceneName() == "Home") {
+      for (auto& b : buttons) {
+        if (!b) continue;
+        tweens().kill(b.get());
+        Vec3 p = b->node()->localPosition();
+        b->node()->setLocalPosition({-360, p.y, p.z});
+      }
+    }
+  }
+  ++resizeCounter;
+}
+
+void Anchor::ExitApp() {
+  Prefs::DeleteKey("chosenPart");
+  Application::Quit();
+}
+
+// ---------------------------------------------------------------- app events
+
+void Anchor::onPause(bool paused) {
+  if (paused && SceneManager::activeSceneName() != "ExplodedViewer2") Prefs::DeleteKey("chosenPart");
+}
+
+void Anchor::onQuit() { Prefs::DeleteKey("chosenPart"); }
+
+}  // namespace el

@@ -1,0 +1,68 @@
+#pragma once
+// The shell: animates the persistent canvas as splash screen, home-screen sidebar and loading
+// curtain, slides the home menu's buttons in and out, and makes every scene change that starts
+// from the home menu or returns to it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Scene.h"
+
+namespace el {
+
+class RectTransform;
+class CanvasGroup;
+
+class Anchor final : public Component {
+  EL_TYPE(Anchor)
+
+ public:
+  static Ref<Anchor> Instance;
+
+  Ref<RectTransform> logo;
+  Ref<RectTransform> bg;
+  std::vector<Ref<RectTransform>> buttons;
+  Ref<RectTransform> buttonsContainer;
+  Ref<RectTransform> logoSpace;
+  float loadingAnimationDuration = 1;
+  float rightPad = 0;
+  float bgWidth = 0;
+  int resizeCounter = 0;
+  int resizeDelay = 4;
+  bool firstBoot = true;
+  Vec2 originalLogoSize{};
+  Ref<CanvasGroup> logoCanvasGroup;
+  Color projectColor, colorToReplace, projectColorDark, colorToReplaceDark;
+
+  void describe(Fields& f) override;
+  void describeMethods(Methods& m) override;
+
+  void onCreate() override;
+  void onStart() override;
+  void onDestroy() override;
+  void onPause(bool paused) override;
+  void onQuit() override;
+
+  void GoHome();
+  Task DelayedLoadScene(std::string sceneName, float delay);
+  void AnimateLoadscreen(Scene& scene, LoadMode mode);
+  void AnimateSplashHome();
+  void AnimateSplashOut(std::string sceneName);
+  void AnimateSplashNoButton(std::string sceneName);
+  void ReturnToSplash(std::function<void()> callback);
+  void CenterAnchor();
+  void MiddleTopAnchor();
+  void FixButtonOnResize();
+  void ExitApp();
+
+ private:
+  Task StartUp();
+  void tweenRightOffset(float from, float to, double duration);
+
+  Event<Scene&, LoadMode>::Id loadedSub_ = 0;
+};
+
+}  // namespace el

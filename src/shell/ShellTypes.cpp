@@ -1,0 +1,14 @@
+#include "shell/ShellTypes.h"
+
+#include "platform/core/Registry.h"
+#include "shell/Anchor.h"
+#include "shell/PersistentObject.h"
+
+namespace el {
+
+void registerShellTypes() {
+  registerBehaviour<PersistentObject>();
+  registerBehaviour<Anchor>();
+}
+
+}  // namespace el
