@@ -355,7 +355,7 @@ void registerBuiltinCommands() {
     return true;
   }, "pref delete KEY: deletes a stored key");
 
-  auto key = [](bool down) {
+  auto keyCommand = [](bool down) {
     return [down](R& r, A a, std::string& f) {
       if (!needArgs(a, 1, down ? "key down NAME" : "key up NAME", f)) return false;
       std::string name = a[0].text;
@@ -363,8 +363,8 @@ void registerBuiltinCommands() {
       return r.runFrames(1, f);
     };
   };
-  R::addCommand("key down", key(true), "key down NAME: presses a key (\"escape\" is the back key) and runs a frame");
-  R::addCommand("key up", key(false), "key up NAME: releases a key and runs a frame");
+  R::addCommand("key down", keyCommand(true), "key down NAME: presses a key (\"escape\" is the back key) and runs a frame");
+  R::addCommand("key up", keyCommand(false), "key up NAME: releases a key and runs a frame");
   R::addCommand("key press", [](R& r, A a, std::string& f) {
     if (!needArgs(a, 1, "key press NAME", f)) return false;
     std::string name = a[0].text;

@@ -13,7 +13,7 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     app::Options o;
     o.headless = true;
-    o.quiet = true;
+    o.quiet = false;
     o.dataDir = ::testing::TempDir() + "/shell_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     o.assets = ENGINELAB_SOURCE_ASSETS;
     app_ = std::make_unique<app::App>(o);

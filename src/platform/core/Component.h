@@ -181,14 +181,4 @@ T* Node::getComponentInChildren(bool includeInactive) const {
 
 // ---- reference types (Fields.h)
 
-template <class T>
-const RefType& refTypeOf() {
-  static const RefType type{
-      std::is_same_v<T, Node>              ? RefKind::Node
-      : std::is_base_of_v<Component, T> ? RefKind::Component
-                                        : RefKind::Asset,
-      T::kTypeName, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
-  return type;
-}
-
 }  // namespace el

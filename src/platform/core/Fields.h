@@ -36,8 +36,17 @@ struct RefType {
   bool (*accepts)(const Object*);
 };
 
+// Only the referenced type must be complete here: Node, Component and Asset may be declared only.
 template <class T>
-const RefType& refTypeOf();
+const RefType& refTypeOf() {
+  static const RefType type{
+      std::is_same_v<T, Node>              ? RefKind::Node
+      : std::is_base_of_v<Component, T> ? RefKind::Component
+                                        : RefKind::Asset,
+      T::kTypeName, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+  return type;
+}
+
 
 // Names of an enum's values, in the order of their numeric values starting at 0.
 template <class E>

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/tween/EaseCurves.h"
 #include "platform/tween/TweenNode.h"
 
 namespace el {
@@ -107,7 +108,18 @@ void TweenEngine::begin(TweenNode& n) {
   }
 }
 
-void TweenEngine::apply(TweenNode& n, float e) {
+// `t`: linear progress in [0, 1). Shakes run on it directly: their envelope shapes them already.
+void TweenEngine::apply(TweenNode& n, float t) {
+  if (n.kind >= td::kShake1) {
+    switch (n.kind) {
+      case td::kShake1: write<float>(n, shaken<float>(n, t)); break;
+      case td::kShake2: write<Vec2>(n, shaken<Vec2>(n, t)); break;
+      case td::kShake3: write<Vec3>(n, shaken<Vec3>(n, t)); break;
+      default: break;
+    }
+    return;
+  }
+  float e = td::easeCurve(n.ease, t, n.easeK, n.easePeriod);
   switch (n.kind) {
     case td::kFloat: writeLerp<float>(n, e); break;
     case td::kVec2: writeLerp<Vec2>(n, e); break;
@@ -120,10 +132,6 @@ void TweenEngine::apply(TweenNode& n, float e) {
       (*std::get_if<std::function<void(int)>>(&n.payload))(v);
       break;
     }
-    // Shakes run on linear time: the envelope already shapes them.
-    case td::kShake1: write<float>(n, shaken<float>(n, static_cast<float>(n.elapsed / n.duration))); break;
-    case td::kShake2: write<Vec2>(n, shaken<Vec2>(n, static_cast<float>(n.elapsed / n.duration))); break;
-    case td::kShake3: write<Vec3>(n, shaken<Vec3>(n, static_cast<float>(n.elapsed / n.duration))); break;
     default: break;
   }
 }
@@ -190,6 +198,7 @@ TweenEngine::TweenNode& TweenEngine::create(int kind, double duration, std::uint
   TweenNode& n = at(id);
   n.elapsed = 0;
   n.duration = std::max(0.0, duration);
+  n.invDuration = n.duration > 0 ? static_cast<float>(1.0 / n.duration) : 0.0f;
   n.delayLeft = 0;
   n.target = nullptr;
   n.direct = nullptr;
@@ -363,21 +372,21 @@ void TweenEngine::update(double scaledDt, double realDt) {
 // Advances `n` by `delta`, consuming it and handing back what was left past the end (so a
 // sequence can pass it on). True while `n` is still live.
 bool TweenEngine::step(TweenNode& n, double& delta) {
-  n.flags |= td::kTouched;
-  if (n.target && !n.target->ptr) {
+  if ((n.flags & td::kHasTarget) && !n.target->ptr) {
     drop(n);
     return false;
   }
-  if (n.delayLeft > 0) {
-    if (delta < n.delayLeft) {
-      n.delayLeft -= delta;
-      delta = 0;
-      return true;
-    }
-    delta -= n.delayLeft;
-    n.delayLeft = 0;
-  }
   if (!(n.flags & td::kStarted)) {
+    n.flags |= td::kTouched;
+    if (n.delayLeft > 0) {
+      if (delta < n.delayLeft) {
+        n.delayLeft -= delta;
+        delta = 0;
+        return true;
+      }
+      delta -= n.delayLeft;
+      n.delayLeft = 0;
+    }
     begin(n);
     if (n.state != State::Live) return false;  // a getter may kill it
   }
@@ -386,14 +395,15 @@ bool TweenEngine::step(TweenNode& n, double& delta) {
   n.elapsed += delta;
   if (n.elapsed < n.duration) {
     delta = 0;
-    apply(n, evaluate(n.ease, static_cast<float>(n.elapsed / n.duration), n.easeK, n.easePeriod));
-    if (n.onUpdate) n.onUpdate();
+    apply(n, static_cast<float>(n.elapsed) * n.invDuration);
+    if (!(n.flags & td::kHasOnUpdate)) return true;
+    n.onUpdate();
     return n.state == State::Live;
   }
   delta = n.elapsed - n.duration;
   n.elapsed = n.duration;
   applyEnd(n);
-  if (n.onUpdate) {
+  if (n.flags & td::kHasOnUpdate) {
     n.onUpdate();
     if (n.state != State::Live) return false;
   }
@@ -475,12 +485,12 @@ bool TweenEngine::stepSequence(TweenNode& s, double& delta) {
   if (q.now < q.length) {
     delta = 0;
     s.elapsed = q.now;
-    if (s.onUpdate) s.onUpdate();
+    if (s.flags & td::kHasOnUpdate) s.onUpdate();
     return s.state == State::Live;
   }
   delta = q.now - q.length;
   q.now = s.elapsed = q.length;
-  if (s.onUpdate) {
+  if (s.flags & td::kHasOnUpdate) {
     s.onUpdate();
     if (s.state != State::Live) return false;
   }
@@ -619,6 +629,7 @@ void TweenEngine::setTarget(TweenNode& n, const Object* target) {
   if (n.flags & td::kIndexed) unlink(n);
   n.targetHold = target ? target->handle() : nullptr;
   n.target = n.targetHold.get();
+  n.flags = n.target ? (n.flags | td::kHasTarget) : (n.flags & ~td::kHasTarget);
   if (n.target && !(n.flags & td::kChild)) link(n);
 }
 
@@ -693,7 +704,10 @@ void TweenRefBase::onCompleteImpl(std::function<void()> fn) {
 }
 
 void TweenRefBase::onUpdateImpl(std::function<void()> fn) {
-  if (TweenNode* n = node()) n->onUpdate = std::move(fn);
+  if (TweenNode* n = node()) {
+    n->onUpdate = std::move(fn);
+    n->flags = n->onUpdate ? (n->flags | td::kHasOnUpdate) : (n->flags & ~td::kHasOnUpdate);
+  }
 }
 
 TweenRef& TweenRef::setEase(Ease e) { return setEase(e, defaultEaseParam(e), 0); }

@@ -199,7 +199,7 @@ class TweenEngine {
   bool step(TweenNode& n, double& delta);
   bool stepSequence(TweenNode& s, double& delta);
   void begin(TweenNode& n);
-  void apply(TweenNode& n, float eased);
+  void apply(TweenNode& n, float t);
   void applyEnd(TweenNode& n);
   void finish(TweenNode& n);
   void drop(TweenNode& n);

@@ -32,6 +32,8 @@ enum Flags : std::uint8_t {
   kChild = 8,     // inside a sequence: not in the engine's list, not counted, not indexed
   kIndexed = 16,  // in the target index
   kFixedFrom = 32,  // value()/counter(): the start value was given, nothing to read
+  kHasTarget = 64,
+  kHasOnUpdate = 128,
 };
 
 // Raw value of any tweened type; which member means what depends on the Kind.
@@ -65,20 +67,22 @@ struct SeqData {
 using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Accessor<Vec3>,
                              Accessor<Color>, Accessor<Quat>, std::function<void(int)>, SeqData>;
 
-struct TweenNode {
-  // Read every update, kept together at the front.
+// The first cache line holds all that a running pointer tween reads in an update; the rest is
+// read when a tween starts or ends, when it has a target, callbacks or a getter/setter.
+struct alignas(64) TweenNode {
   double elapsed = 0;  // after the delay
   double duration = 0;
-  double delayLeft = 0;
-  const Handle* target = nullptr;  // == targetHold.get()
-  void* direct = nullptr;          // pointer tweens: the value itself
-  Value from{}, to{};              // shakes: centre and strength
-  float easeK = 0, easePeriod = 0;
+  void* direct = nullptr;  // pointer tweens: the value itself
+  Value from{}, to{};      // shakes: centre and strength
   std::uint8_t kind = kFloat;
   Ease ease = Ease::Linear;
   State state = State::Free;
   std::uint8_t flags = 0;
-  // Read when a tween starts, ends or is looked up.
+  float invDuration = 0;  // spares the update a division (0 for an instant tween)
+  // --- cold
+  const Handle* target = nullptr;  // == targetHold.get()
+  double delayLeft = 0;
+  float easeK = 0, easePeriod = 0;
   std::uint32_t id = 0;
   std::uint32_t gen = 0;
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens

@@ -35,7 +35,7 @@ class Image final : public Component {
     f("sprite", sprite);
     f("overrideSprite", overrideSprite);
     f("color", color);
-    f("type", type);
+    f("imageType", type);
     f("fillMethod", fillMethod);
     f("fillAmount", fillAmount);
     f("fillClockwise", fillClockwise);

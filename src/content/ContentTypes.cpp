@@ -1,0 +1,19 @@
+#include "content/ContentTypes.h"
+
+#include "content/Detail.h"
+#include "content/Engine.h"
+#include "content/EngineDataTransfer.h"
+#include "content/EngineParts.h"
+#include "platform/assets/Content.h"
+#include "platform/core/Registry.h"
+
+namespace el::content {
+
+void registerContentTypes() {
+  Registry::addAsset(Detail::kTypeName, readJsonAsset<Detail>);
+  Registry::addAsset(EngineParts::kTypeName, readJsonAsset<EngineParts>);
+  Registry::addAsset(Engine::kTypeName, readJsonAsset<Engine>);
+  registerBehaviour<EngineDataTransfer>();
+}
+
+}  // namespace el::content

@@ -1,0 +1,29 @@
+#include "content/Detail.h"
+
+namespace el::content {
+
+bool Detail::labelLanguages() {
+  bool changed = false;
+  auto set = [&changed](std::string& field, std::string value) {
+    if (field == value) return;
+    field = std::move(value);
+    changed = true;
+  };
+  for (size_t i = 0; i < language.size(); ++i) {
+    Localization& loc = language[i];
+    if (loc.isEmptySlot()) break;  // slots after a gap are left alone
+    set(loc.name, name);
+    // A language without a name of its own keeps whatever label it has.
+    if (i < Localization::languageNames.size())
+      set(loc.localName, std::string(Localization::languageNames[i]) + ": " + name);
+  }
+  return changed;
+}
+
+void Detail::describe(Fields& f) {
+  f("name", name);
+  f("videoURL", videoURL);
+  f("language", language);
+}
+
+}  // namespace el::content

@@ -1,0 +1,12 @@
+#include "content/EngineLocalization.h"
+
+namespace el::content {
+
+void EngineLocalization::describe(Fields& f) {
+  f("name", name);
+  f("description", description);
+  f("nameVO", nameVO);
+  f("descriptionVO", descriptionVO);
+}
+
+}  // namespace el::content

@@ -1,0 +1,23 @@
+#include "content/EnginePart.h"
+
+namespace el::content {
+
+void EnginePart::describe(Fields& f) {
+  f("name", name);
+  f("index", index);
+  f("hologram", hologram);
+  f("preview", preview);
+  f("videoURL", videoURL);
+  f("language", language);
+  f("description", description);
+  f("nameVoiceOver", nameVoiceOver);
+  f("voiceOver", voiceOver);
+  f("videoName", videoName);
+  f("video", video);
+}
+
+void numberEngineParts(std::vector<EnginePart>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) parts[i].index = static_cast<int>(i) + 1;
+}
+
+}  // namespace el::content

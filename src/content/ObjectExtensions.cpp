@@ -1,0 +1,7 @@
+#include "content/ObjectExtensions.h"
+
+namespace el::content {
+
+Object* ObjectExtensions::Ref(const RefBase& obj) { return obj.object(); }
+
+}  // namespace el::content
