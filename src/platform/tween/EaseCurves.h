@@ -57,7 +57,7 @@ inline float polyInOut(float t, int n) {
 }
 
 // Same contract as el::evaluate.
-inline float easeCurve(Ease e, float t, float k, float period) {
+[[gnu::always_inline]] inline float easeCurve(Ease e, float t, float k, float period) {
   if (!(t > 0.0f)) return 0.0f;  // also catches NaN
   if (t >= 1.0f) return 1.0f;
   switch (e) {

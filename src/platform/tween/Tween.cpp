@@ -109,7 +109,7 @@ void TweenEngine::begin(TweenNode& n) {
 }
 
 // `t`: linear progress in [0, 1). Shakes run on it directly: their envelope shapes them already.
-void TweenEngine::apply(TweenNode& n, float t) {
+[[gnu::always_inline]] inline void TweenEngine::apply(TweenNode& n, float t) {
   if (n.kind >= td::kShake1) {
     switch (n.kind) {
       case td::kShake1: write<float>(n, shaken<float>(n, t)); break;
@@ -363,6 +363,15 @@ void TweenEngine::update(double scaledDt, double realDt) {
     TweenNode& n = at(active_[i]);
     if (n.state != State::Live || (n.flags & td::kChild)) continue;
     double delta = (n.flags & td::kRealTime) ? realDt : scaledDt;
+    // The common case inline, as step() would do it: a started tween that does not end in this
+    // frame and whose target lives.
+    if ((n.flags & td::kStarted) && n.kind < td::kInt && n.elapsed + delta < n.duration &&
+        (!(n.flags & td::kHasTarget) || n.target->ptr)) {
+      n.elapsed += delta;
+      apply(n, static_cast<float>(n.elapsed) * n.invDuration);
+      if (n.flags & td::kHasOnUpdate) n.onUpdate();
+      continue;
+    }
     step(n, delta);
   }
   --busy_;
