@@ -1,36 +1,98 @@
+// The shell on the shipped "Home" scene plus two small scenes of the test's own.
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/App.h"
 #include "platform/core/Log.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/RectTransform.h"
 #include "shell/Anchor.h"
+#include "shell/PersistentObject.h"
+#include "platform/ui/UiTweens.h"
 
 namespace el {
 namespace {
 
-// The shell on the shipped "Home" scene, headless with a fresh data folder.
+namespace fs = std::filesystem;
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path root = fs::path(::testing::TempDir()) / ("shell_" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "assets/scenes");
+    fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "scenes/Home.json", root / "assets/scenes/Home.json");
+    std::ofstream(root / "assets/scenes/build.json") << R"(["Home", "ExplodedViewer2", "Other"])";
+    std::ofstream(root / "assets/scenes/ExplodedViewer2.json") << R"({"nodes": [{"name": "Viewer"}]})";
+    std::ofstream(root / "assets/scenes/Other.json") << R"({"nodes": [{"name": "Other"}]})";
     app::Options o;
     o.headless = true;
-    o.quiet = false;
-    o.dataDir = ::testing::TempDir() + "/shell_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    o.assets = ENGINELAB_SOURCE_ASSETS;
+    o.quiet = true;
+    o.dataDir = (root / "data").string();
+    o.assets = (root / "assets").string();
     app_ = std::make_unique<app::App>(o);
     ASSERT_TRUE(app_->start());
+    frames(200);  // the home screen is up
   }
   void TearDown() override { app_.reset(); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) app_->frame();
   }
+  RectTransform* rect(const char* path) { return rectOf(findNode(path)); }
   std::unique_ptr<app::App> app_;
 };
 
-TEST_F(ShellTest, StartsWithOneShellInstance) {
-  frames(2);
-  ASSERT_TRUE(Anchor::Instance);
-  EXPECT_FLOAT_EQ(Anchor::Instance->bgWidth, 1920);
-  EXPECT_FLOAT_EQ(Anchor::Instance->rightPad, 300 - 1920);
+TEST_F(ShellTest, PausingKeepsTheChosenPartOnlyInTheExplodedViewer) {
+  struct Case {
+    const char* scene;
+    bool kept;
+  } cases[] = {{"ExplodedViewer2", true}, {"Other", false}, {"Home", false}};
+  for (auto& c : cases) {
+    ASSERT_TRUE(app_->runtime().loadNow(c.scene));
+    Prefs::SetInt("chosenPart", 2);
+    app_->runtime().pause(true);
+    EXPECT_EQ(Prefs::HasKey("chosenPart"), c.kept) << c.scene;
+  }
+}
+
+TEST_F(ShellTest, LoadingAnotherSceneLeavesTheShellLookAsItIs) {
+  float right = rect("ShellCanvas/Background")->offsetMax().x;
+  float logoY = rect("ShellCanvas/Background/Logo")->anchoredPosition().y;
+  ASSERT_TRUE(app_->runtime().loadNow("Other"));
+  frames(120);
+  EXPECT_FLOAT_EQ(rect("ShellCanvas/Background")->offsetMax().x, right);
+  EXPECT_FLOAT_EQ(rect("ShellCanvas/Background/Logo")->anchoredPosition().y, logoY);
+  EXPECT_EQ(findNode("Other")->name(), "Other");
+}
+
+TEST_F(ShellTest, GoingHomeCancelsTweensClosesTheCurtainAndLoadsHomeAfterTheDuration) {
+  ASSERT_TRUE(app_->runtime().loadNow("Other"));
+  RectTransform* bg = rect("ShellCanvas/Background");
+  bg->setAnchoredPosition({-1920, 0});  // a scan scene slid the curtain away
+  RectTransform* scan = rect("ShellCanvas/Menu/Scan");
+  tweenAnchorPosX(scan, 500, 10);
+  Anchor::Instance->GoHome();
+  EXPECT_FALSE(tweens().isTweening(scan));
+  frames(60);  // loadingAnimationDuration: the curtain is closed, "Home" is asked for
+  EXPECT_NEAR(bg->anchoredPosition().x, 0, 1e-3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Other");
+  frames(1);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+  EXPECT_EQ(findObjectsOfType<Anchor>().size(), 1u) << "the duplicate shell removed itself";
+  EXPECT_EQ(findObjectsOfType<PersistentObject>().size(), 1u);
+  frames(120);
+  EXPECT_FLOAT_EQ(scan->anchoredPosition().x, 0);
+}
+
+TEST_F(ShellTest, ExitDeletesTheChosenPartAndQuits) {
+  Prefs::SetInt("chosenPart", 1);
+  Anchor::Instance->ExitApp();
+  EXPECT_FALSE(Prefs::HasKey("chosenPart"));
+  EXPECT_FALSE(app_->frame()) << "the app quit at the end of that frame";
 }
 
 }  // namespace
