@@ -46,8 +46,8 @@ void EngineDataTransfer::onStart() {
       info.descriptionAudio = loc.descriptionVO;
     }
     if (!missing.empty())
-      Log::error("EngineDataTransfer: part \"" + part.name + "\" has no localization for language " +
-                     missing,
+      Log::error("EngineDataTransfer: part \"" + part.name +
+                     "\" has no localization for language " + missing,
                  node());
   }
   engineParts->parts = std::move(parts);
