@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages EngineLab needs that are missing (through sudo when not root).
+# The lists are in scripts/packages/*.txt, one package a line, '#' for comments.
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  nlohmann-json3-dev libsqlite3-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-)
+cd "$(dirname "$0")"
+mapfile -t packages < <(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
