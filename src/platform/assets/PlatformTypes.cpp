@@ -1,6 +1,8 @@
 #include "platform/assets/Content.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -19,6 +21,11 @@ void registerPlatformTypes() {
   registerBehaviour<CanvasGroup>();
   Registry::addAsset("Picture", readPicture);
   Registry::addAsset("AudioClip", readAudioClip);
+  registerBehaviour<MeshRenderer>();
+  registerBehaviour<Camera>();
+  registerBehaviour<Light>();
+  Registry::addAsset("Model", readModel);
+  Registry::addAsset("Material", readJsonAsset<Material>);
 }
 
 }  // namespace el
