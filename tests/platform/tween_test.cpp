@@ -9,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenNode.h"
 
 namespace el {
 namespace {
@@ -380,6 +383,29 @@ TEST_F(TweenTest, TargetIndexStaysConsistentUnderChurn) {
     bool killed = i % 3 == 0 || i % 7 == 1;
     EXPECT_EQ(engine.isTweening(probes[i].get()), !killed) << i;
   }
+}
+
+// The index against a plain map under random inserts, updates and erases, kept just under half
+// full of its smallest table so that probe runs are long and often wrap around its end.
+TEST(TweenTargetIndex, AgreesWithAMapUnderRandomChurn) {
+  std::vector<Handle> handles(400);
+  tween_detail::TargetIndex index;
+  std::map<const Handle*, std::uint32_t> model;
+  std::mt19937 rng(12345);
+  for (int op = 0; op < 50000; ++op) {
+    const Handle* key = &handles[rng() % handles.size()];
+    if (model.size() >= 31 || rng() % 4 == 0) {
+      key = model.empty() ? key : std::next(model.begin(), rng() % model.size())->first;
+      index.erase(key);
+      model.erase(key);
+    } else {
+      index.set(key, static_cast<std::uint32_t>(op));
+      model[key] = static_cast<std::uint32_t>(op);
+    }
+    for (const auto& [k, v] : model) ASSERT_EQ(index.find(k), v) << op;
+    ASSERT_EQ(index.find(key), model.count(key) ? model[key] : tween_detail::kNone) << op;
+  }
+  EXPECT_EQ(index.size(), model.size());
 }
 
 TEST_F(TweenTest, StaleRefsDoNothingToTheTweenReusingTheirSlot) {
