@@ -69,7 +69,8 @@ class ContentToolTest : public ::testing::Test {
     return false;
   }
 
-  // Two complete localizations, one part, the scanner and the catalogue: nothing to report.
+  // Two complete localizations, one part, the scanner, the catalogue and a UI canvas (whose rect
+  // asks the runtime for the screen): nothing to report.
   void writeCleanFixture() {
     write("details/Piston.json", R"({"type": "Detail", "name": "Piston", "language": [
       {"name": "Piston", "description": "Moves up and down"},
@@ -77,6 +78,7 @@ class ContentToolTest : public ::testing::Test {
     write("catalogue/EngineParts.json",
           R"({"type": "EngineParts", "languages": ["English", "Malay"]})");
     write("scenes/Scan.json", R"({"nodes": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]},
       {"name": "Scanner", "components": [
         {"type": "ARHandler", "parts": [{"name": "0: Piston", "detail": "details/Piston.json"}]}]},
       {"name": "Transfer", "components": [

@@ -19,6 +19,7 @@
 #include "platform/assets/JsonFields.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
@@ -519,6 +520,10 @@ int runCheck(const fs::path& root, std::ostream& out, const std::function<void()
   registerPlatformTypes();
   content::registerContentTypes();
   if (registerTypes) registerTypes();
+  // Some behaviours ask the runtime (the screen size) as soon as they join a node; scenes are
+  // built as the app builds them, never started.
+  std::optional<Runtime> runtime;
+  if (!Runtime::current()) runtime.emplace();
   Content content(root);
   // Assets that refer to other assets find them through the current content.
   Content* previous = currentContent();
