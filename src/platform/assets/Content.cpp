@@ -294,6 +294,8 @@ Asset* Content::asset(const std::string& path, const RefType& type, std::string&
     typeName = "AudioClip";
   } else if (ext == ".gltf" || ext == ".glb") {
     typeName = "Model";
+  } else if (ext == ".mp4" || ext == ".webm" || ext == ".mkv" || ext == ".ogv") {
+    typeName = "VideoClip";
   }
   const AssetType* at = Registry::asset(typeName);
   if (!at) {

@@ -73,7 +73,7 @@ class Reader final : public Fields {
 
   bool beginRecord(const char* name) override {
     const json* v = value(name);
-    if (!v) return false;
+    if (!v || v->is_null()) return false;  // null: an empty slot, the record keeps its defaults
     if (!v->is_object()) {
       fail(placeOf(name), "expected an object", *v);
       return false;

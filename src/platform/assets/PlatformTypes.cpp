@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/video/VideoClip.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -25,6 +26,7 @@ void registerPlatformTypes() {
   registerBehaviour<Camera>();
   registerBehaviour<Light>();
   Registry::addAsset("Model", readModel);
+  Registry::addAsset("VideoClip", readVideoClip);
   Registry::addAsset("Material", readJsonAsset<Material>);
 }
 

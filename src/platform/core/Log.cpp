@@ -46,6 +46,7 @@ void Log::error(std::string_view msg, const Node* context) { write(LogLevel::Err
 const std::vector<LogLine>& Log::lines() { return state().lines; }
 void Log::clear() { state().lines.clear(); }
 void Log::setEcho(bool toStderr) { state().echo = toStderr; }
+bool Log::echo() { return state().echo; }
 bool Log::contains(std::string_view part) {
   for (auto& l : state().lines)
     if (l.text.find(part) != std::string::npos) return true;

@@ -28,6 +28,7 @@ class Log {
   static const std::vector<LogLine>& lines();
   static void clear();
   static void setEcho(bool toStderr);  // stderr echo, on by default
+  static bool echo();
   static bool contains(std::string_view part);
 };
 

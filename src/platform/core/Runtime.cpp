@@ -434,8 +434,9 @@ Node* findNode(std::string_view path) {
 
 // ---------------------------------------------------------------- Screen, Time
 
-int Screen::width() { return rt().screenWidth; }
-int Screen::height() { return rt().screenHeight; }
+// Without a running app (content tools) the headless default size stands.
+int Screen::width() { return Runtime::current() ? rt().screenWidth : 1920; }
+int Screen::height() { return Runtime::current() ? rt().screenHeight : 1080; }
 
 double Time::deltaTime() { return rt().deltaTime; }
 double Time::unscaledDeltaTime() { return rt().unscaledDeltaTime; }
