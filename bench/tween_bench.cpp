@@ -6,12 +6,12 @@
 // All curves are out-quad. Counters per_tween and per_op are the time of one item (not of one
 // iteration), e.g. "7.5ns".
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <tweeny/tweeny.h>
 #include <vector>
 
 #include "platform/tween/Tween.h"
@@ -66,9 +66,9 @@ struct AllocWatch {
 };
 
 void perTween(benchmark::State& s, size_t n) {
-  s.counters["per_tween"] = benchmark::Counter(static_cast<double>(n),
-                                              benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+  s.counters["per_tween"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +163,8 @@ void UpdateFloor(benchmark::State& s) {
   const auto n = static_cast<size_t>(s.range(0));
   std::vector<Vec3> pos(n);
   std::vector<Plain> items(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {Vec3{}, endOf(i), 0, static_cast<float>(kLong), &pos[i]};
+  for (size_t i = 0; i < n; ++i)
+    items[i] = {Vec3{}, endOf(i), 0, static_cast<float>(kLong), &pos[i]};
   AllocWatch w;
   for (auto _ : s) {
     for (Plain& p : items) {
@@ -183,8 +184,8 @@ void UpdateFloor(benchmark::State& s) {
 constexpr int kBatch = 1000;
 
 void perOp(benchmark::State& s, int n) {
-  s.counters["per_op"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+  s.counters["per_op"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void CreateOursPointer(benchmark::State& s) {

@@ -6,6 +6,10 @@
 //   [targets]    destroyed targets
 //   [time]       time scale and real time
 //   [sequences]  order of steps and callbacks
+#include "platform/tween/Tween.h"
+
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,9 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/tween/Tween.h"
 #include "platform/tween/TweenNode.h"
 
 namespace el {
@@ -48,6 +49,7 @@ struct CurveRow {
   float v[5];
 };
 constexpr float kD = 0;  // unused parameter
+// clang-format off
 const CurveRow kCurves[] = {
     {Ease::Linear, true, kD, kD, {0, 0.25f, 0.5f, 0.75f, 1}},
     {Ease::InSine, true, kD, kD, {0, 0.07612047f, 0.2928932f, 0.6173166f, 1}},
@@ -90,6 +92,7 @@ const CurveRow kCurves[] = {
     {Ease::OutElastic, false, 1, 0.3f, {0, 0.9116117f, 1.015625f, 1.005524f, 1}},
     {Ease::InOutElastic, false, 1, 0.45f, {0, 0.01196944f, 0.5f, 0.9880306f, 1}},
 };
+// clang-format on
 
 TEST(Easing, MatchesReferenceTable) {
   std::set<Ease> covered;
@@ -97,7 +100,8 @@ TEST(Easing, MatchesReferenceTable) {
     covered.insert(row.ease);
     for (int i = 0; i < 5; ++i) {
       float t = 0.25f * static_cast<float>(i);
-      float got = row.defaults ? evaluate(row.ease, t) : evaluate(row.ease, t, row.param, row.period);
+      float got =
+          row.defaults ? evaluate(row.ease, t) : evaluate(row.ease, t, row.param, row.period);
       EXPECT_NEAR(got, row.v[i], 2e-6f) << easeName(row.ease) << " p=" << row.param << " t=" << t;
     }
   }
@@ -225,12 +229,18 @@ TEST_F(TweenTest, KillWithCompleteLandsOnEndAndFiresOnce) {
 TEST_F(TweenTest, DelayedTweenReadsItsStartWhenTheDelayEnds) {
   float x = 0;
   int writes = 0;
-  engine.to([&] { return x; }, [&](float v) { x = v; ++writes; }, 10.0f, 1)
+  engine
+      .to([&] { return x; },
+          [&](float v) {
+            x = v;
+            ++writes;
+          },
+          10.0f, 1)
       .setDelay(0.5)
       .setEase(Ease::Linear);
   frame(0.25);
   EXPECT_EQ(writes, 0);
-  x = 4;  // changed during the delay: the tween must start from here
+  x = 4;       // changed during the delay: the tween must start from here
   frame(0.5);  // delay ends 0.25 into this frame; the rest is played
   EXPECT_FLOAT_EQ(x, 4 + 6 * 0.25f);
 
@@ -248,7 +258,14 @@ TEST_F(TweenTest, TweensCreatedFromCallbacksStartOnTheNextUpdate) {
   int ySets = 0;
   std::vector<float> many(3000, 0.0f);  // enough new slots to grow storage during the update
   engine.value(0, 1, 0.25, [](float) {}).onComplete([&] {
-    engine.to([&] { return y; }, [&](float v) { y = v; ++ySets; }, 1.0f, 1).setEase(Ease::Linear);
+    engine
+        .to([&] { return y; },
+            [&](float v) {
+              y = v;
+              ++ySets;
+            },
+            1.0f, 1)
+        .setEase(Ease::Linear);
     for (float& m : many) engine.to(&m, 1.0f, 1).setEase(Ease::Linear);
   });
   frame(0.5);
@@ -292,8 +309,8 @@ TEST_F(TweenTest, KillFromCallbacksStopsTheVictimWhereItIs) {
     for (Victim victim : {Victim::Earlier, Victim::Later, Victim::Self}) {
       for (How how : {How::ByRef, How::ByTarget}) {
         if (victim == Victim::Self && hook == Hook::OnComplete) continue;  // nothing left to stop
-        SCOPED_TRACE(testing::Message() << "hook " << int(hook) << " victim " << int(victim)
-                                        << " how " << int(how));
+        SCOPED_TRACE(testing::Message()
+                     << "hook " << int(hook) << " victim " << int(victim) << " how " << int(how));
         TweenEngine e;
         Probe victimTarget;
         float v = 0, k = 0;
@@ -304,8 +321,10 @@ TEST_F(TweenTest, KillFromCallbacksStopsTheVictimWhereItIs) {
           victimRef.onUpdate([&] { ++vUpdates; }).onComplete([&] { ++vCompletes; });
         };
         auto doKill = [&] {
-          if (how == How::ByRef) victimRef.kill();
-          else e.kill(&victimTarget);
+          if (how == How::ByRef)
+            victimRef.kill();
+          else
+            e.kill(&victimTarget);
         };
         if (victim == Victim::Earlier) makeVictim();
         killerRef = e.to(&k, 1.0f, 0.2).setEase(Ease::Linear);
@@ -440,7 +459,9 @@ TEST_F(TweenTest, DestroyedTargetDropsTweensSilently) {
     SequenceRef s;
     if (where == InDelay) t.setDelay(0.5);
     if (where == InSequence) {
-      s = e.sequence().append(t).append(e.to(&y, 1.0f, 0.5)).appendCallback([&] { ++afterCallback; });
+      s = e.sequence().append(t).append(e.to(&y, 1.0f, 0.5)).appendCallback([&] {
+        ++afterCallback;
+      });
     }
     e.update(0.1, 0.1);
     int setsBefore = sets, updatesBefore = updates;
@@ -495,7 +516,12 @@ TEST_F(TweenTest, SequenceRunsEveryStepInOrderWhateverTheFrameSize) {
     std::vector<float> bValues;
     auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
     TweenRef a = e.to(&x, 1.0f, 1).onComplete([&] { log.push_back("A " + std::to_string(x)); });
-    TweenRef b = e.to([&] { return x; }, [&](float v) { x = v; bValues.push_back(v); }, 5.0f, 1)
+    TweenRef b = e.to([&] { return x; },
+                      [&](float v) {
+                        x = v;
+                        bValues.push_back(v);
+                      },
+                      5.0f, 1)
                      .setDelay(0.5)
                      .onComplete([&] { log.push_back("B " + std::to_string(x)); });
     TweenRef c = e.to(&y, 2.0f, 0.5).onComplete([&] { log.push_back("C " + std::to_string(y)); });

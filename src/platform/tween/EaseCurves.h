@@ -60,6 +60,7 @@ inline float polyInOut(float t, int n) {
 [[gnu::always_inline]] inline float easeCurve(Ease e, float t, float k, float period) {
   if (!(t > 0.0f)) return 0.0f;  // also catches NaN
   if (t >= 1.0f) return 1.0f;
+  // clang-format off
   switch (e) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
@@ -120,6 +121,7 @@ inline float polyInOut(float t, int n) {
       return t < 0.5f ? 0.5f * (1.0f - outBounce(1.0f - 2.0f * t))
                       : 0.5f * (1.0f + outBounce(2.0f * t - 1.0f));
   }
+  // clang-format on
   return t;
 }
 

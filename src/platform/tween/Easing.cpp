@@ -7,9 +7,13 @@ namespace el {
 
 float defaultEaseParam(Ease e) {
   switch (e) {
-    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
+    case Ease::InBack:
+    case Ease::OutBack:
+    case Ease::InOutBack:
       return kDefaultOvershoot;
-    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+    case Ease::InElastic:
+    case Ease::OutElastic:
+    case Ease::InOutElastic:
       return kDefaultAmplitude;
     default:
       return 0.0f;
@@ -21,6 +25,7 @@ float evaluate(Ease e, float t, float k, float period) {
 }
 
 namespace {
+// clang-format off
 constexpr const char* kEaseNames[kEaseCount] = {
     "linear",
     "inSine", "outSine", "inOutSine",
@@ -34,6 +39,7 @@ constexpr const char* kEaseNames[kEaseCount] = {
     "inElastic", "outElastic", "inOutElastic",
     "inBounce", "outBounce", "inOutBounce",
 };
+// clang-format on
 }  // namespace
 
 const char* easeName(Ease e) {

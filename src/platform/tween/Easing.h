@@ -7,6 +7,7 @@
 
 namespace el {
 
+// clang-format off
 enum class Ease : std::uint8_t {
   Linear,
   InSine, OutSine, InOutSine,
@@ -20,6 +21,7 @@ enum class Ease : std::uint8_t {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
 // Penner's default overshoot of the back curves (about 10% past the end).

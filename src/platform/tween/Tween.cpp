@@ -3,14 +3,15 @@
 //   [storage]    slot pool, creation, recycling
 //   [builders]   to / value / counter / shake / sequence
 //   [stepping]   update(), step(), the end of a tween
-//   [sequences]  the timeline walk
 //   [killing]    kill, killAll, the target index
-//   [refs]       TweenRef / SequenceRef calls
+//   [refs]       TweenRef calls
+//   (sequences: Sequence.cpp)
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/tween/EaseCurves.h"
@@ -21,10 +22,10 @@ namespace el {
 using tween_detail::Accessor;
 using tween_detail::kNone;
 using tween_detail::kSkipToEnd;
-using tween_detail::TweenNode;
 using tween_detail::SeqData;
 using tween_detail::SeqItem;
 using tween_detail::State;
+using tween_detail::TweenNode;
 using tween_detail::Value;
 namespace td = tween_detail;
 
@@ -34,17 +35,14 @@ namespace td = tween_detail;
 namespace {
 
 template <class T>
-T load(const Value& v);
-template <>
-float load(const Value& v) { return v.f[0]; }
-template <>
-Vec2 load(const Value& v) { return {v.f[0], v.f[1]}; }
-template <>
-Vec3 load(const Value& v) { return {v.f[0], v.f[1], v.f[2]}; }
-template <>
-Color load(const Value& v) { return {v.f[0], v.f[1], v.f[2], v.f[3]}; }
-template <>
-Quat load(const Value& v) { return {v.f[0], v.f[1], v.f[2], v.f[3]}; }
+T load(const Value& v) {
+  if constexpr (std::is_same_v<T, float>) return v.f[0];
+  if constexpr (std::is_same_v<T, Vec2>) return {v.f[0], v.f[1]};
+  if constexpr (std::is_same_v<T, Vec3>) return {v.f[0], v.f[1], v.f[2]};
+  if constexpr (std::is_same_v<T, Color> || std::is_same_v<T, Quat>) {
+    return {v.f[0], v.f[1], v.f[2], v.f[3]};
+  }
+}
 
 Value store(float x) { return Value{{x, 0, 0, 0}}; }
 Value store(Vec2 x) { return Value{{x.x, x.y, 0, 0}}; }
@@ -53,9 +51,13 @@ Value store(Color x) { return Value{{x.r, x.g, x.b, x.a}}; }
 Value store(Quat x) { return Value{{x.x, x.y, x.z, x.w}}; }
 
 template <class T>
-T mix(const T& a, const T& b, float e) { return lerp(a, b, e); }
+T mix(const T& a, const T& b, float e) {
+  return lerp(a, b, e);
+}
 template <>
-Quat mix(const Quat& a, const Quat& b, float e) { return Quat::slerp(a, b, e); }
+Quat mix(const Quat& a, const Quat& b, float e) {
+  return Quat::slerp(a, b, e);
+}
 
 template <class T>
 void write(TweenNode& n, const T& v) {
@@ -99,12 +101,26 @@ void TweenEngine::begin(TweenNode& n) {
   n.flags |= td::kStarted;
   if (n.flags & td::kFixedFrom) return;
   switch (n.kind) {
-    case td::kFloat: case td::kShake1: readStart<float>(n); break;
-    case td::kVec2: case td::kShake2: readStart<Vec2>(n); break;
-    case td::kVec3: case td::kShake3: readStart<Vec3>(n); break;
-    case td::kColor: readStart<Color>(n); break;
-    case td::kQuat: readStart<Quat>(n); break;
-    default: break;
+    case td::kFloat:
+    case td::kShake1:
+      readStart<float>(n);
+      break;
+    case td::kVec2:
+    case td::kShake2:
+      readStart<Vec2>(n);
+      break;
+    case td::kVec3:
+    case td::kShake3:
+      readStart<Vec3>(n);
+      break;
+    case td::kColor:
+      readStart<Color>(n);
+      break;
+    case td::kQuat:
+      readStart<Quat>(n);
+      break;
+    default:
+      break;
   }
 }
 
@@ -112,27 +128,45 @@ void TweenEngine::begin(TweenNode& n) {
 [[gnu::always_inline]] inline void TweenEngine::apply(TweenNode& n, float t) {
   if (n.kind >= td::kShake1) {
     switch (n.kind) {
-      case td::kShake1: write<float>(n, shaken<float>(n, t)); break;
-      case td::kShake2: write<Vec2>(n, shaken<Vec2>(n, t)); break;
-      case td::kShake3: write<Vec3>(n, shaken<Vec3>(n, t)); break;
-      default: break;
+      case td::kShake1:
+        write<float>(n, shaken<float>(n, t));
+        break;
+      case td::kShake2:
+        write<Vec2>(n, shaken<Vec2>(n, t));
+        break;
+      case td::kShake3:
+        write<Vec3>(n, shaken<Vec3>(n, t));
+        break;
+      default:
+        break;
     }
     return;
   }
   float e = td::easeCurve(n.ease, t, n.easeK, n.easePeriod);
   switch (n.kind) {
-    case td::kFloat: writeLerp<float>(n, e); break;
-    case td::kVec2: writeLerp<Vec2>(n, e); break;
-    case td::kVec3: writeLerp<Vec3>(n, e); break;
-    case td::kColor: writeLerp<Color>(n, e); break;
-    case td::kQuat: writeLerp<Quat>(n, e); break;
+    case td::kFloat:
+      writeLerp<float>(n, e);
+      break;
+    case td::kVec2:
+      writeLerp<Vec2>(n, e);
+      break;
+    case td::kVec3:
+      writeLerp<Vec3>(n, e);
+      break;
+    case td::kColor:
+      writeLerp<Color>(n, e);
+      break;
+    case td::kQuat:
+      writeLerp<Quat>(n, e);
+      break;
     case td::kInt: {
       double span = static_cast<double>(n.to.i[0]) - n.from.i[0];
       int v = n.from.i[0] + static_cast<int>(std::lround(span * e));
       (*std::get_if<std::function<void(int)>>(&n.payload))(v);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -140,16 +174,35 @@ void TweenEngine::begin(TweenNode& n) {
 // for bit. Shakes end on their centre.
 void TweenEngine::applyEnd(TweenNode& n) {
   switch (n.kind) {
-    case td::kFloat: write<float>(n, load<float>(n.to)); break;
-    case td::kVec2: write<Vec2>(n, load<Vec2>(n.to)); break;
-    case td::kVec3: write<Vec3>(n, load<Vec3>(n.to)); break;
-    case td::kColor: write<Color>(n, load<Color>(n.to)); break;
-    case td::kQuat: write<Quat>(n, load<Quat>(n.to)); break;
-    case td::kInt: (*std::get_if<std::function<void(int)>>(&n.payload))(n.to.i[0]); break;
-    case td::kShake1: write<float>(n, load<float>(n.from)); break;
-    case td::kShake2: write<Vec2>(n, load<Vec2>(n.from)); break;
-    case td::kShake3: write<Vec3>(n, load<Vec3>(n.from)); break;
-    default: break;
+    case td::kFloat:
+      write<float>(n, load<float>(n.to));
+      break;
+    case td::kVec2:
+      write<Vec2>(n, load<Vec2>(n.to));
+      break;
+    case td::kVec3:
+      write<Vec3>(n, load<Vec3>(n.to));
+      break;
+    case td::kColor:
+      write<Color>(n, load<Color>(n.to));
+      break;
+    case td::kQuat:
+      write<Quat>(n, load<Quat>(n.to));
+      break;
+    case td::kInt:
+      (*std::get_if<std::function<void(int)>>(&n.payload))(n.to.i[0]);
+      break;
+    case td::kShake1:
+      write<float>(n, load<float>(n.from));
+      break;
+    case td::kShake2:
+      write<Vec2>(n, load<Vec2>(n.from));
+      break;
+    case td::kShake3:
+      write<Vec3>(n, load<Vec3>(n.from));
+      break;
+    default:
+      break;
   }
 }
 
@@ -282,30 +335,31 @@ TweenRef TweenEngine::makeShake(int kind, std::function<T()> get, std::function<
   return r;
 }
 
-TweenRef TweenEngine::to(float* v, float end, double d) { return makeDirect(td::kFloat, v, end, d); }
+TweenRef TweenEngine::to(float* v, float end, double d) {
+  return makeDirect(td::kFloat, v, end, d);
+}
 TweenRef TweenEngine::to(Vec2* v, Vec2 end, double d) { return makeDirect(td::kVec2, v, end, d); }
 TweenRef TweenEngine::to(Vec3* v, Vec3 end, double d) { return makeDirect(td::kVec3, v, end, d); }
-TweenRef TweenEngine::to(Color* v, Color end, double d) { return makeDirect(td::kColor, v, end, d); }
+TweenRef TweenEngine::to(Color* v, Color end, double d) {
+  return makeDirect(td::kColor, v, end, d);
+}
 TweenRef TweenEngine::to(Quat* v, Quat end, double d) { return makeDirect(td::kQuat, v, end, d); }
 
 TweenRef TweenEngine::to(std::function<float()> g, std::function<void(float)> s, float end,
                          double d) {
   return makeAccessor<float>(td::kFloat, std::move(g), std::move(s), end, d);
 }
-TweenRef TweenEngine::to(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end,
-                         double d) {
+TweenRef TweenEngine::to(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, double d) {
   return makeAccessor<Vec2>(td::kVec2, std::move(g), std::move(s), end, d);
 }
-TweenRef TweenEngine::to(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end,
-                         double d) {
+TweenRef TweenEngine::to(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, double d) {
   return makeAccessor<Vec3>(td::kVec3, std::move(g), std::move(s), end, d);
 }
 TweenRef TweenEngine::to(std::function<Color()> g, std::function<void(Color)> s, Color end,
                          double d) {
   return makeAccessor<Color>(td::kColor, std::move(g), std::move(s), end, d);
 }
-TweenRef TweenEngine::to(std::function<Quat()> g, std::function<void(Quat)> s, Quat end,
-                         double d) {
+TweenRef TweenEngine::to(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, double d) {
   return makeAccessor<Quat>(td::kQuat, std::move(g), std::move(s), end, d);
 }
 
@@ -443,140 +497,6 @@ void TweenEngine::retire(TweenNode& n) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// [sequences]
-//
-// The timeline is walked from one boundary (an item's start or end) to the next, so that every
-// start, end and callback happens in time order even when one update jumps over all of them:
-// at each boundary, first what starts there (callbacks fire), then every running child advances
-// to the next boundary; a child whose end is that boundary is stepped to its end exactly.
-
-bool TweenEngine::stepSequence(TweenNode& s, double& delta) {
-  SeqData& q = *std::get_if<SeqData>(&s.payload);
-  const double goal = q.now + delta;
-  auto finished = [&](SeqItem& it) {
-    it.state = SeqItem::kDone;
-    return s.state != State::Live;  // a child's callback killed the sequence
-  };
-  for (;;) {
-    for (SeqItem& it : q.items) {
-      if (it.state == SeqItem::kPending && it.start <= q.now) {
-        if (it.child == kNone) {
-          it.state = SeqItem::kDone;
-          if (it.callback) it.callback();
-          if (s.state != State::Live) return false;
-          continue;
-        }
-        it.state = SeqItem::kRunning;
-      }
-      if (it.state == SeqItem::kRunning && it.start + it.length <= q.now) {  // zero length
-        double d = kSkipToEnd;
-        TweenNode& c = at(it.child);
-        if (c.state == State::Live) step(c, d);
-        if (finished(it)) return false;
-      }
-    }
-    if (q.now >= goal) break;
-    double next = goal;
-    for (const SeqItem& it : q.items) {
-      if (it.state == SeqItem::kPending) next = std::min(next, it.start);
-      if (it.state == SeqItem::kRunning) next = std::min(next, it.start + it.length);
-    }
-    for (SeqItem& it : q.items) {
-      if (it.state != SeqItem::kRunning) continue;
-      TweenNode& c = at(it.child);
-      double d = it.start + it.length <= next ? kSkipToEnd : next - q.now;
-      bool live = c.state == State::Live && step(c, d);
-      if (!live && finished(it)) return false;
-      if (s.state != State::Live) return false;
-    }
-    q.now = next;
-  }
-  if (q.now < q.length) {
-    delta = 0;
-    s.elapsed = q.now;
-    if (s.flags & td::kHasOnUpdate) s.onUpdate();
-    return s.state == State::Live;
-  }
-  delta = q.now - q.length;
-  q.now = s.elapsed = q.length;
-  if (s.flags & td::kHasOnUpdate) {
-    s.onUpdate();
-    if (s.state != State::Live) return false;
-  }
-  finish(s);
-  return false;
-}
-
-void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
-  TweenNode* s = node();
-  if (!s) return;
-  TweenNode* c = t.engine_ == engine_ ? t.node() : nullptr;
-  if (!c || c == s || c->state != State::Live || (c->flags & (td::kTouched | td::kChild)) ||
-      (s->flags & (td::kTouched | td::kChild))) {
-    Log::warning(
-        "Sequence: only a tween of the same engine that has not started yet can be added, to a "
-        "sequence not started yet and not inside another one");
-    return;
-  }
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
-  double length = c->delayLeft;
-  if (auto* inner = std::get_if<SeqData>(&c->payload)) {
-    length += inner->length;
-  } else {
-    length += c->duration;
-  }
-  engine_->retire(*c);  // leaves the engine's list, count and index, then lives on as a child
-  c->state = State::Live;
-  c->flags |= td::kChild;
-  start = std::max(0.0, start);
-  q.items.push_back(SeqItem{start, length, c->id, SeqItem::kPending, nullptr});
-  q.length = std::max(q.length, start + length);
-  if (setsJoinPoint) q.joinPoint = start;
-  s->duration = q.length;
-}
-
-SequenceRef& SequenceRef::append(const TweenRefBase& t) {
-  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->payload)->length, t, true);
-  return *this;
-}
-
-SequenceRef& SequenceRef::join(const TweenRefBase& t) {
-  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->payload)->joinPoint, t, true);
-  return *this;
-}
-
-SequenceRef& SequenceRef::insert(double atTime, const TweenRefBase& t) {
-  add(atTime, t, true);
-  return *this;
-}
-
-SequenceRef& SequenceRef::appendInterval(double seconds) {
-  TweenNode* s = node();
-  if (!s || (s->flags & td::kTouched)) return *this;
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
-  q.joinPoint = q.length;
-  q.length += std::max(0.0, seconds);
-  s->duration = q.length;
-  return *this;
-}
-
-SequenceRef& SequenceRef::appendCallback(std::function<void()> fn) {
-  if (TweenNode* s = node()) insertCallback(std::get_if<SeqData>(&s->payload)->length, std::move(fn));
-  return *this;
-}
-
-SequenceRef& SequenceRef::insertCallback(double atTime, std::function<void()> fn) {
-  TweenNode* s = node();
-  if (!s || (s->flags & td::kTouched)) return *this;
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
-  atTime = std::max(0.0, atTime);
-  q.items.push_back(SeqItem{atTime, 0, kNone, SeqItem::kPending, std::move(fn)});
-  q.length = std::max(q.length, atTime);
-  s->duration = q.length;
-  return *this;
-}
-
-// ---------------------------------------------------------------------------------------------
 // [killing]
 
 void TweenEngine::killNode(TweenNode& n, bool complete) {
@@ -692,7 +612,8 @@ void TweenRefBase::setDelayImpl(double seconds) {
   TweenNode* n = node();
   if (!n) return;
   if (n->flags & (td::kTouched | td::kChild)) {
-    Log::warning("Tween: the delay can only be set before the first update or adding to a sequence");
+    Log::warning(
+        "Tween: the delay can only be set before the first update or adding to a sequence");
     return;
   }
   n->delayLeft = std::max(0.0, seconds);

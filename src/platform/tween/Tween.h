@@ -67,16 +67,31 @@ class TweenRefOps : public TweenRefBase {
   using TweenRefBase::TweenRefBase;
   // Seconds before it starts; only before its first update. Its start value is read when the
   // delay ends, not at creation.
-  Self& setDelay(double seconds) { setDelayImpl(seconds); return self(); }
-  Self& setTarget(const Object* target) { setTargetImpl(target); return self(); }
+  Self& setDelay(double seconds) {
+    setDelayImpl(seconds);
+    return self();
+  }
+  Self& setTarget(const Object* target) {
+    setTargetImpl(target);
+    return self();
+  }
   // Runs on real (unscaled) time: ignores the time scale and pauses. No effect inside a sequence,
   // whose clock drives its steps.
-  Self& setRealTime(bool on = true) { setRealTimeImpl(on); return self(); }
+  Self& setRealTime(bool on = true) {
+    setRealTimeImpl(on);
+    return self();
+  }
   // Runs once, after the end value was written. Not while killed or dropped.
-  Self& onComplete(std::function<void()> fn) { onCompleteImpl(std::move(fn)); return self(); }
+  Self& onComplete(std::function<void()> fn) {
+    onCompleteImpl(std::move(fn));
+    return self();
+  }
   // Runs after each write of the value (each update in which it advanced), also the last one.
   // Do not replace a tween's onUpdate from inside that same onUpdate.
-  Self& onUpdate(std::function<void()> fn) { onUpdateImpl(std::move(fn)); return self(); }
+  Self& onUpdate(std::function<void()> fn) {
+    onUpdateImpl(std::move(fn));
+    return self();
+  }
 
  private:
   Self& self() { return static_cast<Self&>(*this); }
@@ -97,7 +112,9 @@ class TweenRef : public TweenRefOps<TweenRef> {
 
 // A timeline of tweens and callbacks. Build it before its first update; a tween added to it
 // leaves the engine's list (it is no longer found by kill(target) or isTweening(target) on its
-// own) and plays on the sequence's clock. A sequence may itself be added to another.
+// own: give the sequence a target for that) and plays on the sequence's clock; its own target
+// still drops it when destroyed, and the sequence goes on. A sequence may be added to another.
+// Give a tween its delay before adding it: its place on the timeline is fixed then.
 class SequenceRef : public TweenRefOps<SequenceRef> {
  public:
   SequenceRef() = default;
@@ -139,8 +156,7 @@ class TweenEngine {
   TweenRef to(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, double duration);
   TweenRef to(std::function<Color()> get, std::function<void(Color)> set, Color end,
               double duration);
-  TweenRef to(std::function<Quat()> get, std::function<void(Quat)> set, Quat end,
-              double duration);
+  TweenRef to(std::function<Quat()> get, std::function<void(Quat)> set, Quat end, double duration);
 
   // A float from `from` to `to`, handed to `onValue`; nothing is read.
   TweenRef value(float from, float to, double duration, std::function<void(float)> onValue);
@@ -164,7 +180,8 @@ class TweenEngine {
   void update(double scaledDt, double realDt);
 
   // Kills every tween and sequence existing at the call; with complete, each first jumps to its
-  // end (in creation order). Tweens created by those callbacks survive.
+  // end (in creation order). Tweens created by those callbacks survive. Killed tweens keep their
+  // storage until the next update() recycles it (so a kill never walks the whole list).
   void killAll(bool complete = false);
   // Kills the tweens and sequences whose target is `target`; returns how many. Costs only that
   // target's tweens.
@@ -183,11 +200,11 @@ class TweenEngine {
   template <class T>
   TweenRef makeDirect(int kind, T* value, const T& end, double duration);
   template <class T>
-  TweenRef makeAccessor(int kind, std::function<T()> get, std::function<void(T)> set,
-                        const T& end, double duration);
+  TweenRef makeAccessor(int kind, std::function<T()> get, std::function<void(T)> set, const T& end,
+                        double duration);
   template <class T>
-  TweenRef makeShake(int kind, std::function<T()> get, std::function<void(T)> set,
-                     double duration, const T& strength, int vibrato, std::uint32_t seed);
+  TweenRef makeShake(int kind, std::function<T()> get, std::function<void(T)> set, double duration,
+                     const T& strength, int vibrato, std::uint32_t seed);
   TweenNode& create(int kind, double duration, std::uint32_t& id);
   std::uint32_t allocSlot();
   void grow();

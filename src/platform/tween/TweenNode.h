@@ -1,6 +1,6 @@
 #pragma once
-// Storage of the tween engine, private to Tween.cpp and the tests of its internals: one TweenNode per
-// tween or sequence in fixed-size chunks (stable addresses, so a callback that creates tweens
+// Storage of the tween engine, private to Tween.cpp and the tests of its internals: one TweenNode
+// per tween or sequence in fixed-size chunks (stable addresses, so a callback that creates tweens
 // never moves the node being updated), and the target -> tweens index.
 
 #include <cstdint>
@@ -22,15 +22,25 @@ constexpr std::uint32_t kChunkSize = 1u << kChunkShift;
 // that subtracting two of them stays a number.
 constexpr double kSkipToEnd = 1e18;
 
-enum Kind : std::uint8_t { kFloat, kVec2, kVec3, kColor, kQuat, kInt, kShake1, kShake2, kShake3,
-                           kSequence };
+enum Kind : std::uint8_t {
+  kFloat,
+  kVec2,
+  kVec3,
+  kColor,
+  kQuat,
+  kInt,
+  kShake1,
+  kShake2,
+  kShake3,
+  kSequence
+};
 enum class State : std::uint8_t { Free, Live, Done };
 enum Flags : std::uint8_t {
   kRealTime = 1,
-  kStarted = 2,   // start value read (the delay is over)
-  kTouched = 4,   // updated at least once: too late to change the delay or to add to a sequence
-  kChild = 8,     // inside a sequence: not in the engine's list, not counted, not indexed
-  kIndexed = 16,  // in the target index
+  kStarted = 2,     // start value read (the delay is over)
+  kTouched = 4,     // updated at least once: too late to change the delay or to add to a sequence
+  kChild = 8,       // inside a sequence: not in the engine's list, not counted, not indexed
+  kIndexed = 16,    // in the target index
   kFixedFrom = 32,  // value()/counter(): the start value was given, nothing to read
   kHasTarget = 64,
   kHasOnUpdate = 128,
