@@ -164,3 +164,16 @@ TEST_F(ContentTest, CopyingFieldsKeepsReferencesAndValues) {
 
 }  // namespace
 }  // namespace el
+
+#include "platform/tween/EaseField.h"
+
+namespace el {
+namespace {
+
+TEST(EaseFieldTest, ContentNamesFollowTheCurves) {
+  for (int i = 0; i < kEaseCount; ++i)
+    EXPECT_EQ(EnumNames<Ease>::names[i], easeName(static_cast<Ease>(i))) << i;
+}
+
+}  // namespace
+}  // namespace el
