@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
+#include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
 
 namespace el::app {
@@ -20,6 +21,7 @@ void registerAllTypes() {
   registerPlatformTypes();
   content::registerContentTypes();
   registerShellTypes();
+  registerMenuTypes();
 }
 
 std::string findAssets(const std::string& fromOption, const std::string& programPath) {

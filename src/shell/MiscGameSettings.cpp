@@ -1,0 +1,9 @@
+#include "shell/MiscGameSettings.h"
+
+#include "platform/core/Time.h"
+
+namespace el {
+
+void MiscGameSettings::onStart() { Time::setTargetFrameRate(targetFrameRate); }
+
+}  // namespace el
