@@ -152,9 +152,6 @@ class Tracker {
   std::vector<Seen> seen_;
   std::vector<MarkerTarget> seenMarkers_;
   bool started_ = false, paused_ = false, initialized_ = false;
-  bool pendingInitialized_ = false, pendingStarted_ = false;
-  std::vector<bool> pendingPaused_;
-  bool deliveryPosted_ = false;
   bool arCameraMode_ = false;
   FocusMode focusMode_ = FocusMode::Normal;
   std::vector<FocusMode> focusRequests_;

@@ -55,7 +55,12 @@ class AudioSource final : public Component {
  private:
   void prune() const;
   VoiceId voice_ = 0;
-  mutable std::vector<std::pair<VoiceId, Ref<AudioClip>>> oneShots_;
+  struct OneShot {
+    VoiceId voice;
+    Ref<AudioClip> clip;
+    float scale;  // of the source's volume
+  };
+  mutable std::vector<OneShot> oneShots_;
   Ref<AudioClip> voiceClip_;  // the clip voice_ plays
   bool paused_ = false;
 };

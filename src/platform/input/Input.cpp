@@ -64,8 +64,12 @@ void Input::endFrame() {
   s.up.clear();
   for (int i = 0; i < 3; ++i) s.mouseDown[i] = s.mouseUp[i] = false;
   s.axes.clear();
+  Touches::endFrame();
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+  st() = State{};
+  Touches::reset();
+}
 
 }  // namespace el

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input/Touch.h"
 #include "platform/math/Math.h"
 
 namespace el {
@@ -21,6 +22,9 @@ class Input {
   // "Mouse X", "Mouse Y" (movement this frame), "Mouse ScrollWheel".
   static float GetAxis(std::string_view axis);
   static Vec2 mousePosition();
+  // Touches of this frame (see Touch.h).
+  static int touchCount() { return Touches::count(); }
+  static Touch GetTouch(int index) { return Touches::get(index); }
 
   // ---- fed by backends
   static void setKey(std::string_view key, bool down);

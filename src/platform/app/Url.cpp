@@ -1,0 +1,123 @@
+#include "platform/app/Url.h"
+
+#include <fcntl.h>
+#include <cerrno>
+#include <cctype>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <uriparser/Uri.h>
+
+#include "platform/core/Log.h"
+
+namespace el {
+
+bool isWellFormedAbsoluteUri(std::string_view text) {
+  if (text.empty()) return false;
+  UriUriA uri;
+  const char* errorPos = nullptr;
+  const char* first = text.data();
+  const char* after = text.data() + text.size();
+  // The parser stops at the first character that cannot belong to a URI (a space, a quote, a
+  // non-ASCII byte): that is an error, so only fully escaped text passes.
+  if (uriParseSingleUriExA(&uri, first, after, &errorPos) != URI_SUCCESS) return false;
+  bool absolute = uri.scheme.first != nullptr && uri.scheme.afterLast != uri.scheme.first;
+  uriFreeUriMembersA(&uri);
+  return absolute;
+}
+
+namespace {
+
+struct State {
+  bool headless = true;
+  Url::Launcher launcher;
+  std::vector<std::string> requests;
+};
+State& st() {
+  static State s;
+  return s;
+}
+
+// fork, then fork again so the browser is nobody's child here (no zombie, no waiting on it);
+// exec the program itself with its arguments, never a shell.
+bool spawnDetached(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // A close-on-exec pipe tells whether the exec worked: it closes empty on success, and
+  // carries errno when the program could not be run.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    close(fds[0]);
+    pid_t grandchild = fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+    }
+    execvp(argv[0], argv.data());
+    int e = errno;
+    ssize_t w = write(fds[1], &e, sizeof e);
+    (void)w;
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int execErrno = 0;
+  ssize_t got;
+  while ((got = read(fds[0], &execErrno, sizeof execErrno)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
+
+bool isWebUrl(std::string_view url) {
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  std::string head = lower(url.substr(0, 8));
+  return head.starts_with("http://") || head.starts_with("https://");
+}
+
+}  // namespace
+
+void Url::setHeadless(bool headless) { st().headless = headless; }
+bool Url::headless() { return st().headless; }
+void Url::setLauncher(Launcher launcher) { st().launcher = std::move(launcher); }
+const std::vector<std::string>& Url::requests() { return st().requests; }
+void Url::clearRequests() { st().requests.clear(); }
+
+bool Url::open(std::string_view url) {
+  std::string u(url);
+  // Checked before anything runs: a well-formed absolute URI cannot start with '-', so the
+  // browser never takes it for an option; other schemes could start any program.
+  if (!isWellFormedAbsoluteUri(u) || !isWebUrl(u)) {
+    Log::warning("Not opening \"" + u + "\": only well-formed http and https URLs are opened");
+    return false;
+  }
+  st().requests.push_back(u);
+  if (st().headless) {
+    Log::info("Open URL (headless, not opened): " + u);
+    return true;
+  }
+  std::vector<std::string> argv{"xdg-open", u};
+  bool ok = st().launcher ? st().launcher(argv) : spawnDetached(argv);
+  if (!ok) Log::warning("The system browser could not be started for " + u);
+  return ok;
+}
+
+}  // namespace el
