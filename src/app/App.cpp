@@ -4,6 +4,7 @@
 
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
+#include "platform/ar/ArTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
@@ -19,6 +20,7 @@ void registerAllTypes() {
   if (done) return;
   done = true;
   registerPlatformTypes();
+  registerArPlatformTypes();
   content::registerContentTypes();
   registerShellTypes();
   registerMenuTypes();
