@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
+#include "scan/ScanTypes.h"
 #include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
 
@@ -23,6 +24,7 @@ void registerAllTypes() {
   registerArPlatformTypes();
   content::registerContentTypes();
   registerShellTypes();
+  registerScanTypes();
   registerMenuTypes();
 }
 

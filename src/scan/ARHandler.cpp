@@ -1,0 +1,548 @@
+// Sections: fields | lifecycle | scanning | recognition | holograms and menu | leaving |
+// tracker and coded markers | details panel and narration.
+
+#include "scan/ARHandler.h"
+
+#include "platform/app/Url.h"
+#include "platform/ar/Tracker.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Settings.h"
+#include "platform/assets/Content.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
+#include "scan/ARTrackableEventHandler.h"
+#include "scan/ImageTargetTrackableEventHandler.h"
+#include "scan/MarkerTrackableEventHandler.h"
+#include "scan/SubcomponentPanel.h"
+#include "scan/SubcomponentSelector.h"
+#include "shell/Anchor.h"
+
+namespace el {
+
+Ref<ARHandler> ARHandler::Instance;
+
+namespace {
+const char* kSearching = "Searching for marker";
+
+void setNodeActive(const Ref<Node>& n, bool active) {
+  if (n) n->setActive(active);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- fields
+
+void ARHandler::describe(Fields& f) {
+  f("isScanning", isScanning);
+  f("engineParts", engineParts);
+  f("titleLabel", titleLabel);
+  f("descriptionLabel", descriptionLabel);
+  f("playIcon", playIcon);
+  f("playLabel", playLabel);
+  f("pauseIcon", pauseIcon);
+  f("videoIcon", videoIcon);
+  f("videoLabel", videoLabel);
+  f("disabledColor", disabledColor);
+  f("enabledColor", enabledColor);
+  f("explodedIndicator", explodedIndicator);
+  f("homeButton", homeButton);
+  f("reticle", reticle);
+  f("centerPos", centerPos);
+  f("menuContainer", menuContainer);
+  f("subPanel", subPanel);
+  f("subMenuTemplate", subMenuTemplate);
+  f("ARCamera", ARCamera);
+  // The selection is shown by name in dumps; a value read from content is dropped.
+  std::string active = activePart ? activePart->name : "";
+  std::string current = currentPart ? currentPart->name : "";
+  f("activePart", active);
+  f("currentPart", current);
+  f("explodedPart", explodedPart);
+  f("localization", localization);
+  f("trackables", trackables);
+  f("trackableEventHandlers", trackableEventHandlers);
+  f("beep", beep);
+  f("isNarrating", isNarrating);
+  f("audioSource", audioSource);
+  f("useAutoNarration", useAutoNarration);
+  f("_markerTrackable", _markerTrackable);
+  f("lockCenter", lockCenter);
+}
+
+void ARHandler::describeMethods(Methods& m) {
+  m("EnableScan", this, &ARHandler::EnableScan);
+  m("StopScan", this, &ARHandler::StopScan);
+  m("ClearDetails", this, &ARHandler::ClearDetails);
+  m("LockCenter", this, &ARHandler::LockCenter);
+  m("GoHome", this, &ARHandler::GoHome);
+  m("OnTrackerInitialized", this, &ARHandler::OnTrackerInitialized);
+  m("ChangeLanguage", this, &ARHandler::ChangeLanguage);
+  m("PlayStopNarration", this, &ARHandler::PlayStopNarration);
+  m("StopNarration", this, &ARHandler::StopNarration);
+  m("OpenVideoLink", this, &ARHandler::OpenVideoLink);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ARHandler::onCreate() {
+  Instance = this;
+  audioSource = node()->getComponent<AudioSource>();
+  trackableEventHandlers.clear();
+  for (auto* h : findObjectsOfType<ARTrackableEventHandler>(false)) trackableEventHandlers.emplace_back(h);
+  activePart = nullptr;
+  localization = Prefs::GetInt("language", 0);
+}
+
+void ARHandler::onStart() {
+  markerManager = &tracker().markerManager();
+  foundSub_ = markerManager->registerMarkerFound([this](const MarkerTarget& t) { OnMarkerFound(t); });
+  lostSub_ = markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
+  trackables.clear();
+  for (Trackable* t : tracker().trackables()) trackables.emplace_back(t);
+  if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
+  int k = Prefs::GetInt("chosenPart", 0);
+  EnableScan(true);
+  if (k >= 1 && static_cast<size_t>(k) <= engineParts.size()) OnReturn(engineParts[static_cast<size_t>(k - 1)]);
+}
+
+void ARHandler::onFrame() {
+  if (!isScanning || !ARCamera) return;
+  // The picture under the centre of the view: only tracked pictures have their collider on.
+  RaycastHit hit;
+  if (!Physics::raycast(Physics::forwardRay(*ARCamera->node()), hit)) return;
+  if (auto* h = hit.node->getComponent<ImageTargetTrackableEventHandler>()) h->Found();
+}
+
+void ARHandler::onDestroy() {
+  if (markerManager) {
+    markerManager->unregisterMarkerFound(foundSub_);
+    markerManager->unregisterMarkerLost(lostSub_);
+  }
+  if (Instance.get() == this) Instance.reset();
+}
+
+void ARHandler::onQuit() { Prefs::DeleteKey("chosenPart"); }
+
+// ---------------------------------------------------------------- scanning
+
+void ARHandler::EnableScan(bool status) {
+  lockCenter = false;
+  isScanning = status;
+  Prefs::DeleteKey("centerLock");
+  if (status) {
+    ClearDetails();
+    if (deviceTracker) deviceTracker->stop();
+    tracker().setFocusMode(FocusMode::ContinuousAuto);
+    if (deviceTracker) deviceTracker->start();
+    for (auto& p : engineParts) {
+      setNodeActive(p.hologram, false);
+      setNodeActive(p.preview, false);
+      setNodeActive(p.centerHologram, false);
+    }
+    for (auto& t : trackables)
+      if (t) t->setTrackingEnabled(true);
+  } else {
+    // Only the targets in view keep tracking while a part is selected.
+    std::vector<Trackable*> inView;
+    for (auto& t : trackables)
+      if (t && t->status() != TrackingStatus::NO_POSE) inView.push_back(t.get());
+    for (auto& t : trackables)
+      if (t) t->setTrackingEnabled(false);
+    for (Trackable* t : inView) t->setTrackingEnabled(true);
+  }
+  StopNarration();
+}
+
+void ARHandler::StopScan() {
+  EnableScan(false);
+  if (deviceTracker) deviceTracker->stop();
+}
+
+void ARHandler::ClearDetails() {
+  if (explodedIndicator) explodedIndicator->node()->setActive(false);
+  if (subPanel) subPanel->HideButton();
+  for (content::Component* c : {static_cast<content::Component*>(activePart), currentPart}) {
+    if (!c) continue;
+    setNodeActive(c->preview, false);
+    setNodeActive(c->centerHologram, false);
+  }
+  activePart = nullptr;
+  currentPart = nullptr;
+  if (titleLabel) titleLabel->setText(kSearching);
+  if (descriptionLabel) descriptionLabel->setText("");
+  setPlayControlColor(disabledColor);
+  setVideoControlColor(disabledColor);
+  for (auto& h : trackableEventHandlers) {
+    if (!h) continue;
+    h->EnableComponents(false);
+    // A picture still in view gets no new status change, so its collider is switched back on
+    // here: the centre ray must be able to pick it again.
+    if (auto* pic = dynamic_cast<ImageTargetTrackableEventHandler*>(h.get());
+        pic && pic->collider && pic->trackable() &&
+        isShown(pic->statusFilter, pic->trackable()->status()))
+      pic->collider->setEnabled(true);
+  }
+  if (reticle) tweenScale(reticle->node(), Vec3::one(), 0.5).setEase(Ease::OutBack);
+}
+
+void ARHandler::OnReturn(content::Part& data) {
+  OnFound(data);
+  StopNarration();  // a returning part is not narrated
+  setNodeActive(data.centerHologram, true);
+  for (const Ref<Node>& n : {data.centerHologram, data.hologram}) {
+    Node* parent = n ? n->parent() : nullptr;
+    if (!parent) continue;
+    for (auto* r : parent->getComponentsInChildren<MeshRenderer>(false)) r->setEnabled(true);
+  }
+}
+
+// ---------------------------------------------------------------- recognition
+
+void ARHandler::OnFound(content::Part& data) {
+  if (!isScanning) {
+    Log::info(std::string("lockCenter: ") + (lockCenter ? "True" : "False"));
+    Log::info("currentPart: " + (currentPart ? currentPart->name : std::string()));
+    if (&data != activePart) {
+      ShowHologram(data.hologram.get(), false);  // another part's picture stays dark
+    } else if (!lockCenter) {
+      ToggleHologram(currentPart, true);  // the tracked hologram returns over the target
+    }
+    return;
+  }
+  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
+  EnableScan(false);
+  activePart = &data;
+  currentPart = &data;
+  SetDetails(data);
+  buildMenu(data);
+  if (explodedIndicator) {
+    Node* button = explodedIndicator->node();
+    button->setActive(data.hasExplodedView);
+    if (data.hasExplodedView) {
+      explodedIndicator->onClick.removeAllListeners();
+      Ref<ARHandler> self(this);
+      content::Part* part = &data;
+      explodedIndicator->onClick.addListener([self, part] {
+        if (self) self->GoToExplodedView(*part);
+      });
+    }
+  }
+}
+
+void ARHandler::OnLost(content::Part& data) {
+  if (&data == activePart && !lockCenter) ToggleHologram(currentPart, false);
+}
+
+void ARHandler::LockCenter(bool status) {
+  lockCenter = status;
+  if (status) ToggleHologram(currentPart, false);
+}
+
+// ---------------------------------------------------------------- holograms and menu
+
+void ARHandler::ToggleHologram(content::Component* engineComponent, bool showHologram) {
+  if (!engineComponent) return;
+  // Exactly one of the tracked and the centre hologram is drawn.
+  engineComponent->EnableHolograms(showHologram);
+  setNodeActive(engineComponent->centerHologram, !showHologram);
+  engineComponent->EnableCenterHolograms(!showHologram);
+}
+
+void ARHandler::ShowHologram(Node* obj, bool status) {
+  if (!obj) return;
+  obj->setActive(status);
+  enableRenderersCollidersCanvases(obj, status);
+}
+
+void ARHandler::SetComponent(content::Component& data) {
+  if (currentPart) {
+    // The item shown so far gives way; the new item's own hologram is left for ToggleHologram.
+    if (currentPart->hologram != data.hologram) ShowHologram(currentPart->hologram.get(), false);
+    setNodeActive(currentPart->preview, false);
+    setNodeActive(currentPart->centerHologram, false);
+  }
+  currentPart = &data;
+  SetDetails(data);
+  ToggleHologram(&data, anyTracked());
+  setNodeActive(data.preview, true);
+}
+
+void ARHandler::buildMenu(content::Part& data) {
+  Node* container = menuContainer.get();
+  Node* templ = subMenuTemplate ? subMenuTemplate->node() : nullptr;
+  if (container) {
+    for (auto& child : container->children())
+      if (child.get() != templ) child->destroy();  // a template kept in the list stays
+  }
+  if (data.subcomponents.empty()) {
+    if (subPanel) subPanel->HideButton();
+    return;
+  }
+  if (!container || !templ) {
+    Log::error("ARHandler: the sub-component menu needs menuContainer and subMenuTemplate", node());
+    return;
+  }
+  std::vector<content::Component*> items{&data};
+  for (auto& s : data.subcomponents) items.push_back(&s);
+  Ref<ARHandler> self(this);
+  for (content::Component* e : items) {
+    Node* entry = instantiate(*templ, container);
+    entry->setPosition(Vec3{});
+    entry->setRotation(Quat{});
+    entry->setActive(true);
+    auto* selector = entry->getComponent<SubcomponentSelector>();
+    if (!selector) continue;
+    if (selector->label) {
+      const content::Localization* l = e->detail ? languageOf(*e->detail) : nullptr;
+      if (!l) Log::error("ARHandler: the menu entry \"" + e->name + "\" has no detail text", node());
+      selector->label->setText(l ? l->name : e->name);
+    }
+    if (Button* b = selector->actionButton.get()) {
+      b->onClick.removeAllListeners();
+      b->onClick.addListener([self, e] {
+        if (self) self->SetComponent(*e);
+      });
+    }
+  }
+  if (subPanel) subPanel->ShowButton();
+}
+
+bool ARHandler::anyTracked() const {
+  for (auto& t : trackables)
+    if (t && t->status() != TrackingStatus::NO_POSE) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- leaving
+
+void ARHandler::GoToExplodedView(content::Part& data) {
+  if (!data.hasExplodedView) return;
+  Prefs::SetInt("centerLock", 1);
+  Prefs::SetInt("chosenPart", data.index);
+  SceneManager::loadSceneAsync("ExplodedViewer2");
+}
+
+void ARHandler::GoHome() {
+  Prefs::DeleteKey("chosenPart");
+  Prefs::DeleteKey("centerLock");
+  if (Anchor::Instance) {
+    Anchor::Instance->GoHome();
+  } else {
+    // A scan scene started on its own (no shell): go home directly.
+    Log::warning("ARHandler: no shell; loading \"Home\" directly", node());
+    SceneManager::loadSceneAsync("Home");
+  }
+}
+
+// ---------------------------------------------------------------- tracker and coded markers
+
+void ARHandler::OnTrackerInitialized() { deviceTracker = &tracker().devicePoseTracker(); }
+
+MarkerTrackableEventHandler* ARHandler::markerTrackable() {
+  if (!_markerTrackable) {
+    auto all = findObjectsOfType<MarkerTrackableEventHandler>(false);
+    if (!all.empty()) _markerTrackable = all.front();
+  }
+  return _markerTrackable.get();
+}
+
+int ARHandler::markerPart(const MarkerTarget& target) const {
+  // Only numeric ids name parts; a text or bytes id reads as 0, so as position -1.
+  const MarkerInstanceId& id = target.instanceId;
+  long long i = id.dataType == MarkerDataType::Numeric ? static_cast<long long>(id.numericValue) - 1 : -1;
+  if (i < 0 || static_cast<unsigned long long>(i) >= engineParts.size()) {
+    Log::error("partID " + std::to_string(i) + " out of index");
+    return -1;
+  }
+  // Records cannot be null; a slot left empty in content (no detail) is the missing part.
+  if (!engineParts[static_cast<size_t>(i)].detail) {
+    Log::error("engineParts[partID] " + std::to_string(i) + " is null");
+    return -1;
+  }
+  return static_cast<int>(i);
+}
+
+void ARHandler::OnMarkerFound(const MarkerTarget& target) {
+  Log::info("Coded marker detected: " + GetMarkerString(target));
+  if (MarkerTrackableEventHandler* m = markerTrackable())
+    if (Node* c = m->container(); c && !c->activeSelf()) c->setActive(true);
+  int i = markerPart(target);
+  if (i < 0) return;
+  content::Part& part = engineParts[static_cast<size_t>(i)];
+  OnFound(part);
+  setNodeActive(part.hologram, true);
+  part.EnableHolograms(true);
+}
+
+void ARHandler::OnMarkerLost(const MarkerTarget& target) {
+  Log::info("Coded marker lost: " + GetMarkerString(target));
+  int i = markerPart(target);
+  if (i < 0) return;
+  if (&engineParts[static_cast<size_t>(i)] == activePart && !lockCenter) ToggleHologram(currentPart, false);
+}
+
+std::string ARHandler::GetMarkerString(const MarkerTarget& marker) const {
+  const MarkerInstanceId& id = marker.instanceId;
+  switch (id.dataType) {
+    case MarkerDataType::Bytes: return hexText(id.bytes);
+    case MarkerDataType::String: return id.stringValue;
+    case MarkerDataType::Numeric: return std::to_string(id.numericValue);
+  }
+  return {};
+}
+
+std::string ARHandler::GetMarkerDataType(const MarkerTarget& marker) const {
+  switch (marker.instanceId.dataType) {
+    case MarkerDataType::Bytes: return "Bytes";
+    case MarkerDataType::String: return "String";
+    case MarkerDataType::Numeric: return "Numeric";
+  }
+  return {};
+}
+
+std::optional<MarkerImage> ARHandler::GetMarkerImage(const MarkerTarget& marker) const {
+  const MarkerImage* img = marker.instanceImage.get();
+  if (!img) {
+    Log::info("Marker instance image is missing: " + GetMarkerString(marker));
+    return std::nullopt;
+  }
+  if (img->width <= 0 || img->height <= 0 ||
+      img->rgba.size() != static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4) {
+    Log::error("Marker instance image of " + GetMarkerString(marker) + " does not match its size");
+    return std::nullopt;
+  }
+  return *img;
+}
+
+// ---------------------------------------------------------------- details panel and narration
+
+const content::Localization* ARHandler::languageOf(const content::Detail& detail) const {
+  if (detail.language.empty()) {
+    Log::error("Detail \"" + detail.name + "\" has no language entries", node());
+    return nullptr;
+  }
+  // A stored language the detail lacks shows the nearest one rather than nothing.
+  int last = static_cast<int>(detail.language.size()) - 1;
+  int i = localization < 0 ? 0 : localization > last ? last : localization;
+  return &detail.language[static_cast<size_t>(i)];
+}
+
+void ARHandler::setPlayControlColor(const Color& c) {
+  if (playIcon) playIcon->color = c;
+  if (playLabel) playLabel->color = c;
+}
+
+void ARHandler::setVideoControlColor(const Color& c) {
+  if (videoIcon) videoIcon->color = c;
+  if (videoLabel) videoLabel->color = c;
+}
+
+void ARHandler::showPlayIcon(bool narrating) {
+  if (playIcon) playIcon->overrideSprite = narrating ? pauseIcon : Ref<Picture>();
+  if (playLabel) playLabel->setText(narrating ? "Stop" : "Play");
+}
+
+void ARHandler::SetDetails(content::Component& data) {
+  setNodeActive(data.preview, true);
+  if (!data.detail) {
+    Log::error("ARHandler: \"" + data.name + "\" has no detail", node());
+    return;
+  }
+  SetDetails(*data.detail);
+}
+
+void ARHandler::SetDetails(const content::Detail& detail) {
+  const content::Localization* l = languageOf(detail);
+  if (!l) return;
+  if (titleLabel) titleLabel->setText(l->name);
+  if (descriptionLabel) descriptionLabel->setText(l->description);
+  setPlayControlColor(l->descriptionVO ? enabledColor : disabledColor);
+  setVideoControlColor(isWellFormedAbsoluteUri(detail.videoURL) ? enabledColor : disabledColor);
+  if (isNarrating) {
+    stopTask(audioRoutine);
+    if (audioSource) audioSource->stop();
+  }
+  audioRoutine = startTask(PlayNarration(Ref<content::Detail>(&detail), false));
+}
+
+Task ARHandler::PlayNarration(Ref<content::Detail> data, bool ignoreAutoNarration) {
+  isNarrating = true;
+  showPlayIcon(true);
+  // Each clip is read when its step begins, so a language change reaches the clips to come.
+  auto clip = [this, data](bool description) -> Ref<AudioClip> {
+    const content::Localization* l = data ? languageOf(*data) : nullptr;
+    if (!l) return {};
+    return description ? l->descriptionVO : l->nameVO;
+  };
+  if (!ignoreAutoNarration) co_await PlayAudio(beep, 0);
+  co_await PlayAudio(clip(false), 0);
+  if (ignoreAutoNarration || useAutoNarration) co_await PlayAudio(clip(true), 1);
+  showPlayIcon(false);
+  isNarrating = false;
+}
+
+Task ARHandler::PlayAudio(Ref<AudioClip> clip, float delay) {
+  if (!clip) co_return;
+  co_await seconds(delay);
+  if (!clip || !audioSource) co_return;
+  audioSource->setClip(clip.get());
+  audioSource->play();
+  co_await seconds(clip->length);
+}
+
+void ARHandler::PlayStopNarration() {
+  if (isNarrating || (audioSource && audioSource->isPlaying())) {
+    isNarrating = false;
+    stopTask(audioRoutine);
+    audioRoutine = 0;
+    if (audioSource) audioSource->stop();
+    showPlayIcon(false);
+  } else if (activePart) {
+    if (!activePart->detail) {
+      Log::error("ARHandler: \"" + activePart->name + "\" has no detail", node());
+      return;
+    }
+    audioRoutine = startTask(PlayNarration(activePart->detail, true));
+  }
+}
+
+void ARHandler::StopNarration() {
+  isNarrating = false;
+  if (audioRoutine) stopTask(audioRoutine);
+  audioRoutine = 0;
+  if (audioSource) audioSource->stop();
+  showPlayIcon(false);
+}
+
+void ARHandler::ChangeLanguage(int index) {
+  if (activePart && !activePart->language.empty()) {
+    int last = static_cast<int>(activePart->language.size()) - 1;
+    index = index < 0 ? 0 : index > last ? last : index;
+    const content::Localization& l = activePart->language[static_cast<size_t>(index)];
+    if (titleLabel) titleLabel->setText(l.name);
+    if (descriptionLabel) descriptionLabel->setText(l.description);
+    // The colour follows the language now shown.
+    setPlayControlColor(l.descriptionVO ? enabledColor : disabledColor);
+  } else if (activePart) {
+    Log::error("ARHandler: \"" + activePart->name + "\" has no language entries", node());
+  } else {
+    if (titleLabel) titleLabel->setText(kSearching);
+    if (descriptionLabel) descriptionLabel->setText("");
+  }
+  localization = index;
+  Prefs::SetInt("language", index);
+}
+
+void ARHandler::OpenVideoLink() {
+  if (activePart && isWellFormedAbsoluteUri(activePart->videoURL)) Url::open(activePart->videoURL);
+}
+
+}  // namespace el

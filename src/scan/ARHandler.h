@@ -1,0 +1,153 @@
+#pragma once
+// The image-target scanner of "Scan v3". It waits for a printed picture (through the picture
+// handlers and its centre ray) or a coded marker (through the marker manager), turns the
+// recognition into the selection of a part (preview, details panel, narration, sub-component
+// menu, exploded-view button), keeps the hologram over the target while it is tracked and in
+// the centre of the screen when it is not, and hands the part to the exploded viewer.
+//
+// The selection (activePart, currentPart) points into engineParts: the part records are owned
+// by this component and engineParts is not resized while the scene runs, so the callers pass
+// elements of engineParts (the picture handlers name theirs by position, see
+// ImageTargetTrackableEventHandler.h).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/Part.h"
+#include "platform/ar/MarkerTarget.h"
+#include "platform/core/Component.h"
+
+namespace el {
+
+class ARTrackableEventHandler;
+class AudioClip;
+class AudioSource;
+class Button;
+class Camera;
+class DevicePoseTracker;
+class Image;
+class Label;
+class MarkerManager;
+class MarkerTrackableEventHandler;
+class Picture;
+class RectTransform;
+class SubcomponentPanel;
+class SubcomponentSelector;
+class Trackable;
+
+class ARHandler final : public Component {
+  EL_TYPE(ARHandler)
+
+ public:
+  static Ref<ARHandler> Instance;
+
+  // ---- fields, in content order
+  MarkerManager* markerManager = nullptr;  // the tracker's, taken at start
+  bool isScanning = false;
+  // A coded marker with numeric id n selects engineParts[n - 1].
+  std::vector<content::Part> engineParts;
+  Ref<Label> titleLabel;
+  Ref<Label> descriptionLabel;
+  Ref<Image> playIcon;
+  Ref<Label> playLabel;     // "Play" / "Stop"
+  Ref<Picture> pauseIcon;   // shown on the play control while narrating
+  Ref<Image> videoIcon;
+  Ref<Label> videoLabel;
+  Color disabledColor;
+  Color enabledColor;
+  Ref<Button> explodedIndicator;
+  Ref<RectTransform> homeButton;
+  Ref<RectTransform> reticle;  // scale 1 while scanning, 0 while a part is selected
+  Ref<Node> centerPos;         // kept for content; not read
+  Ref<Node> menuContainer;
+  Ref<SubcomponentPanel> subPanel;
+  Ref<SubcomponentSelector> subMenuTemplate;
+  Ref<Camera> ARCamera;  // its forward ray picks image targets
+  // Run-time state: the recognised part, and the item shown (the part or a sub-component).
+  // Dumps show them by name; content cannot set them.
+  content::Part* activePart = nullptr;
+  content::Component* currentPart = nullptr;
+  content::Part explodedPart;  // kept for content; not read
+  int localization = 0;        // language of the details panel, from "language"
+  std::vector<Ref<Trackable>> trackables;  // every trackable, taken at start
+  DevicePoseTracker* deviceTracker = nullptr;
+  std::vector<Ref<ARTrackableEventHandler>> trackableEventHandlers;  // taken on creation
+  Ref<AudioClip> beep;
+  bool isNarrating = false;
+  Ref<AudioSource> audioSource;  // this node's, taken on creation
+  bool useAutoNarration = false;
+  TaskId audioRoutine = 0;  // the running narration task, 0 when none
+  Ref<MarkerTrackableEventHandler> _markerTrackable;
+  bool lockCenter = false;  // while true the hologram stays in the centre of the screen
+
+  bool IsScanning() const { return isScanning; }
+
+  void describe(Fields& f) override;
+  void describeMethods(Methods& m) override;
+
+  // ---- lifecycle
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void onDestroy() override;
+  void onQuit() override;
+
+  // ---- scanning
+  void EnableScan(bool status);
+  void StopScan();
+  void ClearDetails();
+  void OnReturn(content::Part& data);
+
+  // ---- recognition
+  void OnFound(content::Part& data);
+  void OnLost(content::Part& data);
+  void LockCenter(bool status);
+
+  // ---- holograms and the sub-component menu
+  void ToggleHologram(content::Component* engineComponent, bool showHologram);
+  void SetComponent(content::Component& data);
+  void ShowHologram(Node* obj, bool status);
+
+  // ---- leaving
+  void GoToExplodedView(content::Part& data);
+  void GoHome();
+
+  // ---- tracker and coded markers
+  void OnTrackerInitialized();
+  void OnMarkerFound(const MarkerTarget& target);
+  void OnMarkerLost(const MarkerTarget& target);
+  std::string GetMarkerString(const MarkerTarget& marker) const;
+  std::string GetMarkerDataType(const MarkerTarget& marker) const;
+  // The marker instance's picture as a 32-bit RGBA texture of its size (shown whole, pivot in
+  // the middle); nothing, with a log line, when the instance has none.
+  std::optional<MarkerImage> GetMarkerImage(const MarkerTarget& marker) const;
+  MarkerTrackableEventHandler* markerTrackable();
+
+  // ---- details panel and narration
+  void SetDetails(content::Component& data);
+  void SetDetails(const content::Detail& detail);
+  void ChangeLanguage(int index);
+  void PlayStopNarration();
+  void StopNarration();
+  Task PlayNarration(Ref<content::Detail> data, bool ignoreAutoNarration);
+  Task PlayAudio(Ref<AudioClip> clip, float delay);
+  void OpenVideoLink();
+
+ private:
+  // Whether any trackable is tracked now (has a pose: anything but NO_POSE).
+  bool anyTracked() const;
+  void buildMenu(content::Part& data);
+  void setPlayControlColor(const Color& c);
+  void setVideoControlColor(const Color& c);
+  void showPlayIcon(bool narrating);
+  // The language entry the panel reads: localization, kept within the detail's entries.
+  const content::Localization* languageOf(const content::Detail& detail) const;
+  // Position of a coded marker's part (numeric id - 1); -1 with the error logged when the id
+  // names no part.
+  int markerPart(const MarkerTarget& target) const;
+
+  std::uint64_t foundSub_ = 0, lostSub_ = 0;
+};
+
+}  // namespace el

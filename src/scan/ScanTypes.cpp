@@ -1,0 +1,26 @@
+#include "scan/ScanTypes.h"
+
+#include "platform/core/Registry.h"
+#include "scan/ARHandler.h"
+#include "scan/ARHandlerHelper.h"
+#include "scan/ARTrackableEventHandler.h"
+#include "scan/ImageTargetTrackableEventHandler.h"
+#include "scan/MarkerTrackableEventHandler.h"
+#include "scan/SubcomponentPanel.h"
+#include "scan/SubcomponentSelector.h"
+#include "shell/ScanAnimator.h"
+
+namespace el {
+
+void registerScanTypes() {
+  registerBehaviour<ARHandler>();
+  registerBehaviour<ARHandlerHelper>();
+  registerBehaviour<ARTrackableEventHandler>();
+  registerBehaviour<ImageTargetTrackableEventHandler>();
+  registerBehaviour<MarkerTrackableEventHandler>();
+  registerBehaviour<SubcomponentPanel>();
+  registerBehaviour<SubcomponentSelector>();
+  registerBehaviour<ScanAnimator>();
+}
+
+}  // namespace el

@@ -1,0 +1,116 @@
+#include "shell/ScanAnimator.h"
+
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
+#include "shell/Anchor.h"
+#include "shell/PersistentObject.h"
+
+namespace el {
+
+void ScanAnimator::describe(Fields& f) {
+  f("loadingScreen", loadingScreen);
+  f("loadingAnimationDuration", loadingAnimationDuration);
+  f("loadingDelay", loadingDelay);
+  f("loadingTweenIn", loadingTweenIn);
+  f("loadingTweenOut", loadingTweenOut);
+  f("outerReticle", outerReticle);
+  f("centerReticle", centerReticle);
+  f("reticleAnimationDuration", reticleAnimationDuration);
+  f("outerReticleTweenIn", outerReticleTweenIn);
+  f("outerReticleTweenOut", outerReticleTweenOut);
+  f("centerReticleTweenIn", centerReticleTweenIn);
+  f("centerReticleTweenOut", centerReticleTweenOut);
+}
+
+void ScanAnimator::describeMethods(Methods& m) {
+  m("HideLoadingScreen", this, static_cast<void (ScanAnimator::*)()>(&ScanAnimator::HideLoadingScreen));
+  m("DelayedScanStart", this, &ScanAnimator::DelayedScanStart);
+  m("GoHome", this, &ScanAnimator::GoHome);
+  m("ScanDetected", this, &ScanAnimator::ScanDetected);
+  m("ScanLost", this, &ScanAnimator::ScanLost);
+}
+
+void ScanAnimator::onStart() {
+  if (Node* root = PersistentObject::Instance.get())
+    if (RectTransform* bg = rectOf(root->child(0))) loadingScreen = bg;
+  HideLoadingScreen();
+}
+
+// ---------------------------------------------------------------- the curtain
+
+void ScanAnimator::HideLoadingScreen() {
+  if (!loadingScreen) return;
+  Log::info("Scene Loaded");
+  slideCurtain();
+}
+
+void ScanAnimator::HideLoadingScreen(Scene& scene, LoadMode) {
+  if (!loadingScreen) return;
+  Log::info("Scene Loaded");
+  const std::string& n = scene.name();
+  if (n == "Scan" || n == "QuizMenu" || n == "Learn") slideCurtain();
+}
+
+void ScanAnimator::slideCurtain() {
+  RectTransform* curtain = loadingScreen.get();
+  // Off to the left with a 32-unit margin.
+  tweenAnchorPosX(curtain, -32 - curtain->size().x, loadingAnimationDuration)
+      .setEase(loadingTweenOut)
+      .setDelay(loadingDelay);
+  invoke("DelayedScanStart", static_cast<double>(loadingAnimationDuration) + loadingDelay);
+}
+
+void ScanAnimator::DelayedScanStart() {
+  // The coded-marker scanner belongs to a module built on this one, so it is found by its
+  // content name rather than its class.
+  Scene* scene = SceneManager::activeScene();
+  if (!scene) return;
+  for (Component* c : scene->findComponents<Component>(false)) {
+    if (std::strcmp(c->typeName(), "ScannerHandler") == 0) {
+      c->node()->setActive(true);
+      return;
+    }
+  }
+}
+
+void ScanAnimator::GoHome() {
+  if (Node* root = PersistentObject::Instance.get()) {
+    if (Anchor* shell = root->getComponentInChildren<Anchor>(true)) {
+      shell->GoHome();
+      return;
+    }
+  }
+  SceneManager::loadSceneAsync("Home");
+}
+
+// ---------------------------------------------------------------- the reticle
+
+void ScanAnimator::killReticleTweens() {
+  // Scale tweens are keyed by the node, position tweens by the rect: cancel both.
+  for (RectTransform* r : {outerReticle.get(), centerReticle.get()}) {
+    if (!r) continue;
+    tweens().kill(r);
+    tweens().kill(r->node());
+  }
+}
+
+void ScanAnimator::ScanDetected() {
+  killReticleTweens();
+  double d = reticleAnimationDuration;
+  if (outerReticle) tweenScale(outerReticle->node(), Vec3{}, d).setEase(outerReticleTweenIn);
+  if (centerReticle) tweenScale(centerReticle->node(), Vec3::one(), d).setEase(centerReticleTweenOut);
+}
+
+void ScanAnimator::ScanLost() {
+  killReticleTweens();
+  double d = reticleAnimationDuration;
+  if (outerReticle) tweenScale(outerReticle->node(), Vec3::one(), d).setEase(outerReticleTweenOut);
+  if (centerReticle) tweenScale(centerReticle->node(), Vec3{}, d).setEase(centerReticleTweenIn);
+}
+
+}  // namespace el
