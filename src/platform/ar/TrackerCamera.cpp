@@ -1,7 +1,7 @@
 #include "platform/ar/TrackerCamera.h"
 
 #include "platform/ar/Tracker.h"
-#include "platform/core/Scene.h"
+#include "platform/core/Runtime.h"
 
 namespace el {
 

@@ -1,0 +1,83 @@
+// The absolute URI test, and opening URLs: headless only logs, otherwise xdg-open is run with
+// the URL as its one argument; refused URLs run nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Url.h"
+#include "platform/core/Log.h"
+
+namespace el {
+namespace {
+
+TEST(UriCheck, WellFormedAbsoluteUris) {
+  auto local = std::filesystem::path(::testing::TempDir()) / "clip.mp4";
+  std::ofstream(local) << "x";
+  const struct {
+    std::string text;
+    bool want;
+  } cases[] = {
+      {"https://www.example.com/videos/engine.mp4", true},
+      {"http://example.com/a%20b?x=1&y=2#t=10", true},
+      {"file://" + local.string(), true},
+      {"file:///home/user/Piston%20rings.mp4", true},
+      {"mailto:someone@example.com", true},
+      {"http://example.com/a b", false},  // an unescaped space
+      {"http://example.com/100%", false},  // a broken escape
+      {"www.example.com/x", false},        // no scheme: relative
+      {"/home/user/clip.mp4", false},
+      {"", false},
+      {" http://example.com", false},
+      {"http://exa mple.com", false},
+      {"http://example.com/\xc3\xa9", false},  // non-ASCII must be escaped
+  };
+  for (const auto& c : cases) EXPECT_EQ(isWellFormedAbsoluteUri(c.text), c.want) << "\"" << c.text << "\"";
+}
+
+class UrlOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::setEcho(false);
+    Log::clear();
+    Url::clearRequests();
+    Url::setLauncher([this](const std::vector<std::string>& argv) {
+      runs.push_back(argv);
+      return true;
+    });
+  }
+  void TearDown() override {
+    Url::setLauncher({});
+    Url::setHeadless(true);
+    Url::clearRequests();
+  }
+  std::vector<std::vector<std::string>> runs;
+};
+
+TEST_F(UrlOpenTest, HeadlessLogsAndRunsNothing) {
+  EXPECT_TRUE(Url::headless()) << "headless is the default";
+  EXPECT_TRUE(Url::open("https://example.com/v.mp4"));
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(Log::contains("https://example.com/v.mp4"));
+  EXPECT_EQ(Url::requests(), (std::vector<std::string>{"https://example.com/v.mp4"}));
+}
+
+TEST_F(UrlOpenTest, OpensWithXdgOpenAndTheUrlAsOneArgument) {
+  Url::setHeadless(false);
+  EXPECT_TRUE(Url::open("https://example.com/a%20b;rm%20-rf?q=$(x)"));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", "https://example.com/a%20b;rm%20-rf?q=$(x)"}));
+}
+
+TEST_F(UrlOpenTest, RefusesWhatIsNotAWellFormedWebUrl) {
+  Url::setHeadless(false);
+  for (const char* bad : {"www.example.com/x", "http://a b", "--help", "file:///etc/passwd",
+                          "javascript:alert(1)", ""})
+    EXPECT_FALSE(Url::open(bad)) << bad;
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(Url::requests().empty());
+}
+
+}  // namespace
+}  // namespace el
