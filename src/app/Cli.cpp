@@ -43,6 +43,8 @@ std::string usage() {
          "  --screen WxH          size of the screen (default 1920x1080)\n"
          "  --window WxH          same as --screen\n"
          "  --fullscreen          open the window full screen\n"
+         "  --screenshot-at SECONDS:FILE\n"
+         "                        write a PNG of the frame at that time (repeatable)\n"
          "  --editor              run as in the content editor\n"
          "  --development         run as a development build\n"
          "  --quiet               do not echo the log on stderr\n"
@@ -93,6 +95,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = a + " needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--screenshot-at") {
+      if (!value(v)) return std::nullopt;
+      auto colon = v.find(':');
+      double at = 0;
+      if (colon == std::string::npos || !toDouble(v.substr(0, colon), at) || at < 0 || colon + 1 == v.size()) {
+        error = "--screenshot-at needs SECONDS:FILE, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.screenshotAt.emplace_back(at, v.substr(colon + 1));
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace el::app {
@@ -23,6 +24,8 @@ struct Options {
   bool development = false;
   bool fullscreen = false;
   bool quiet = false;       // no log echo on stderr
+  // --screenshot-at SECONDS:FILE, repeatable: PNGs of the frames at those times (drawn backends)
+  std::vector<std::pair<double, std::string>> screenshotAt;
 };
 
 // Parses argv (without the program name). On a bad command line returns nullopt with the

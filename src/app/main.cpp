@@ -9,6 +9,7 @@
 #include "app/ScenarioRunner.h"
 #include "platform/app/Application.h"
 #include "tools/content/ContentTool.h"
+#include "tools/narration/NarrationTool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     el::app::registerAllTypes();
     return el::tools::runContentCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   }
+  if (!args.empty() && args[0] == "narration")
+    return el::tools::runNarrationCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   std::string error;
   auto opts = el::app::parseOptions(args, error);
