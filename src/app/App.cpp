@@ -8,9 +8,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
+#include "menu/ScanMenuTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
+#include "viewer/ViewerTypes.h"
 
 namespace el::app {
 
@@ -26,6 +28,8 @@ void registerAllTypes() {
   registerShellTypes();
   registerScanTypes();
   registerMenuTypes();
+  registerScanMenuTypes();
+  registerViewerTypes();
 }
 
 std::string findAssets(const std::string& fromOption, const std::string& programPath) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "shell/DisplayVersion.h"
+#include "shell/HomeScript.h"
 #include "shell/MiscGameSettings.h"
 #include "shell/QuizMenu.h"
 #include "shell/SceneHelper.h"
@@ -9,6 +10,7 @@
 namespace el {
 
 void registerMenuTypes() {
+  registerBehaviour<HomeScript>();
   registerBehaviour<MiscGameSettings>();
   registerBehaviour<DisplayVersion>();
   registerBehaviour<QuizMenu>();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "app/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -20,6 +21,7 @@ class SceneFixture : public ::testing::Test {
   using Builder = std::function<void(Scene&)>;
 
   void SetUp() override {
+    app::registerAllTypes();  // copies of nodes make their components by type name
     Log::setEcho(false);
     Log::clear();
     Prefs::DeleteAll();

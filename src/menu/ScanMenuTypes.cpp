@@ -1,0 +1,10 @@
+#include "menu/ScanMenuTypes.h"
+
+#include "menu/SettingsPanel.h"
+#include "platform/core/Registry.h"
+
+namespace el {
+
+void registerScanMenuTypes() { registerBehaviour<SettingsPanel>(); }
+
+}  // namespace el

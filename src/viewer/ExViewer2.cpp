@@ -1,0 +1,347 @@
+#include "viewer/ExViewer2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/assets/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Touch.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Settings.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiTweens.h"
+
+namespace el {
+
+using content::ExplodedComponent;
+using content::ExplodedPart;
+
+namespace {
+constexpr float kCollapsedFOV = 50;
+constexpr float kCloseUpFOV = 20;
+constexpr float kCloseUpBelow = 35;  // inspect from below this goes back to the collapsed view
+constexpr double kSelectDuration = 0.25;
+constexpr double kInspectDuration = 0.5;
+constexpr float kExplodeOvershoot = 0.9f;
+}  // namespace
+
+void ExViewer2::describe(Fields& f) {
+  f("parts", parts);
+  f("mainMaterial", mainMaterial);
+  f("unselectedMaterial", unselectedMaterial);
+  f("testIndex", testIndex);
+  f("partIndex", partIndex);
+  f("langIndex", langIndex);
+  f("selectedComponent", selectedComponent);
+  f("isZooming", isZooming);
+  f("isReturning", isReturning);
+  f("descriptionLabel", descriptionLabel);
+  f("componentLabel", componentLabel);
+  f("isExpanded", isExpanded);
+  f("isAnimating", isAnimating);
+  f("explodedButton", explodedButton);
+  f("explodeButtonLabel", explodeButtonLabel);
+  f("rotationSensitivity", rotationSensitivity);
+  f("lockAxis", lockAxis);
+  f("isRotatingHorizontal", isRotatingHorizontal);
+  f("isRotating", isRotating);
+  f("explodeDuration", explodeDuration);
+  f("selectorTemplate", selectorTemplate);
+  f("sidebarContainer", sidebarContainer);
+  f("cam", cam);
+  f("cameraDistance", cameraDistance);
+  f("isPinching", isPinching);
+  f("initTouchDistance", initTouchDistance);
+  f("minFOV", minFOV);
+  f("maxFOV", maxFOV);
+  f("zoomSensitivity", zoomSensitivity);
+  f("baseFOV", baseFOV);
+}
+
+void ExViewer2::describeMethods(Methods& m) {
+  m("Initialize", this, &ExViewer2::Initialize);
+  m("ShowComponent", this, &ExViewer2::ShowComponent);
+  m("ToggleView", this, &ExViewer2::ToggleView);
+  m("InspectComponent", this, &ExViewer2::InspectComponent);
+  m("EndRotation", this, &ExViewer2::EndRotation);
+  m("ReturnToScan", this, &ExViewer2::ReturnToScan);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ExViewer2::onCreate() { findCamera(); }
+
+void ExViewer2::findCamera() {
+  Camera* found = Camera::main();
+  if (!found) {
+    auto all = findObjectsOfType<Camera>(true);
+    if (!all.empty()) found = all.front();
+  }
+  if (!found) {
+    Scene* scene = node()->scene();
+    Node* n = scene ? scene->createRoot("Camera") : node()->addChild("Camera");
+    found = n->addComponent<Camera>();
+  }
+  cam = found;
+}
+
+void ExViewer2::onStart() {
+  partIndex = Prefs::GetInt("chosenPart", testIndex);
+  langIndex = Prefs::GetInt("language", 0);
+  for (auto& part : parts) {
+    if (part.mesh) part.mesh->setActive(false);
+    else Log::warning(part.name + " is null!", part.mesh.get());
+  }
+  if (!mainMaterial || !unselectedMaterial)
+    Log::warning("The viewer needs both a main and an unselected material", node());
+  Initialize();
+}
+
+void ExViewer2::onFrame() { pinchZoom(); }
+
+void ExViewer2::onDestroy() {
+  // Sidebar listeners call back into this viewer; no button may keep one once it is gone.
+  Scene* scene = node()->scene();
+  if (!scene) return;
+  for (Button* b : scene->findComponents<Button>()) b->onClick.removeAllListeners();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void ExViewer2::Initialize() {
+  Log::info(std::to_string(partIndex));
+  if (partIndex < 1 || partIndex > static_cast<int>(parts.size())) {
+    Log::error("The viewer has no part " + std::to_string(partIndex) + " (it lists " +
+                   std::to_string(parts.size()) + ")",
+               node());
+    return;
+  }
+  currentPart = &parts[static_cast<size_t>(partIndex - 1)];
+  if (currentPart->mesh) currentPart->mesh->setActive(true);
+  if (currentPart->subcomponents.empty() && explodedButton) explodedButton->node()->setActive(false);
+
+  Image* explodeGraphic = explodedButton ? explodedButton->node()->getComponent<Image>() : nullptr;
+  Ref<ExViewer2> self(this);
+  for (int i = -1; i < componentCount(); ++i) {
+    ExplodedComponent& it = *item(i);
+    if (selectorTemplate && sidebarContainer) {
+      Node* copy = instantiate(*selectorTemplate->node(), sidebarContainer.get());
+      copy->setActive(true);  // the template itself is usually kept hidden
+      if (auto* b = copy->getComponent<Button>())
+        b->onClick.addListener([self, i] {
+          if (self) self->ShowComponent(i);
+        });
+      if (auto* g = copy->getComponent<Image>(); g && explodeGraphic) g->color = explodeGraphic->color;
+      Label* caption = nullptr;
+      for (auto& child : copy->children())
+        if ((caption = child->getComponentInChildren<Label>(true))) break;
+      if (const auto* loc = localization(it); loc && caption) caption->setText(loc->name);
+    }
+    if (it.mesh) it.origin = it.mesh->position();
+  }
+  if (currentPart->mesh && cam) cameraDistance = currentPart->mesh->position() - cam->node()->position();
+  ShowComponent(-1);
+}
+
+// ---------------------------------------------------------------- selection
+
+void ExViewer2::ShowComponent(int componentIndex) {
+  if (isAnimating || isRotating || !currentPart) return;
+  isAnimating = true;
+  selectedComponent = componentIndex;
+  bool whole = !isComponent(componentIndex);
+  AssignMaterials(currentPart->mesh.get(), whole ? mainMaterial.get() : unselectedMaterial.get());
+  for (int i = 0; i < componentCount(); ++i) {
+    bool selected = whole || i == componentIndex;
+    AssignMaterials(item(i)->mesh.get(), selected ? mainMaterial.get() : unselectedMaterial.get());
+  }
+  ExplodedComponent& shown = *item(componentIndex);
+  if (const auto* loc = localization(shown)) {
+    if (descriptionLabel) descriptionLabel->setText(loc->description);
+    if (componentLabel) componentLabel->setText(loc->name);
+  }
+  if (!shown.mesh || !cam) {
+    isAnimating = false;  // nothing to glide to: do not stay busy for ever
+    return;
+  }
+  Ref<ExViewer2> self(this);
+  tweenMove(cam->node(), shown.mesh->position() - cameraDistance, kSelectDuration)
+      .setEase(Ease::OutCubic)
+      .onComplete([self] {
+        if (self) self->isAnimating = false;
+      });
+}
+
+void ExViewer2::AssignMaterials(Node* parent, Material* material) {
+  if (!parent || !material) return;
+  for (auto& child : parent->children())
+    for (MeshRenderer* r : child->getComponentsInChildren<MeshRenderer>(false)) r->material = material;
+}
+
+// ---------------------------------------------------------------- explode and collapse
+
+void ExViewer2::ToggleView() {
+  if (isAnimating || !currentPart || !cam) return;
+  ExplodedComponent& framed = *item(selectedComponent);
+  if (!framed.mesh) {
+    Log::warning(framed.name + " has no mesh to frame", node());
+    return;
+  }
+  target = &framed;
+  Node* camNode = cam->node();
+  Vec3 offset = framed.mesh->position() - camNode->position();
+  float startFOV = cam->fieldOfView;
+  isExpanded = !isExpanded;
+
+  float targetFOV = kCollapsedFOV;
+  Vec3 goal = framed.origin;
+  if (isExpanded) {
+    targetFOV = currentPart->explodedFOV;
+    if (framed.destination) goal = framed.destination->position();
+    else Log::warning(framed.name + " has no exploded position", node());
+  }
+  if (explodeButtonLabel) explodeButtonLabel->setText(isExpanded ? "Collapse" : "Exploded View");
+
+  isAnimating = true;
+  Ref<ExViewer2> self(this);
+  auto done = [self] {
+    if (self) self->isAnimating = false;
+  };
+  int moving = 0;
+  for (auto& c : currentPart->subcomponents) {
+    if (!c.mesh) continue;
+    Vec3 to = isExpanded && c.destination ? c.destination->position() : c.origin;
+    tweenMove(c.mesh.get(), to, explodeDuration).setEase(Ease::InOutBack, kExplodeOvershoot).onComplete(done);
+    ++moving;
+  }
+  TweenRef move = tweenMove(camNode, goal - offset, explodeDuration).setEase(Ease::InOutBack, kExplodeOvershoot);
+  // The field of view changes evenly over the first half of the move and holds for the second.
+  Ref<Camera> c(cam);
+  double duration = explodeDuration;
+  move.onUpdate([c, move, startFOV, targetFOV, duration] {
+    if (!c) return;
+    double k = duration > 0 ? std::min(1.0, 2 * move.elapsed() / duration) : 1.0;
+    c->fieldOfView = startFOV + (targetFOV - startFOV) * static_cast<float>(k);
+  });
+  if (moving == 0) move.onComplete(done);  // no component tween would clear the flag
+}
+
+// ---------------------------------------------------------------- zoom
+
+void ExViewer2::InspectComponent() {
+  if (isZooming || !cam) return;
+  isZooming = true;
+  float from = cam->fieldOfView;
+  float to = from < kCloseUpBelow ? kCollapsedFOV : kCloseUpFOV;
+  Ref<Camera> c(cam);
+  Ref<ExViewer2> self(this);
+  tweens()
+      .value(from, to, kInspectDuration,
+             [c](float v) {
+               if (c) c->fieldOfView = v;
+             })
+      .setEase(Ease::OutCubic)
+      .setTarget(cam.get())
+      .onComplete([self] {
+        if (self) self->isZooming = false;
+      });
+}
+
+void ExViewer2::pinchZoom() {
+  // The first two fingers that are down; a finger lifted this frame no longer counts.
+  const Touch* fingers[2] = {};
+  int down = 0;
+  for (const Touch& t : Touches::all())
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2) fingers[down++] = &t;
+  if (down >= 2) {
+    float d = (fingers[0]->position - fingers[1]->position).length();
+    if (!isPinching) {
+      initTouchDistance = d;
+      isPinching = true;
+      baseFOV = cam ? cam->fieldOfView : 0;
+    } else if (cam) {
+      float fov = baseFOV - zoomSensitivity * (d - initTouchDistance);
+      cam->fieldOfView = std::max(minFOV, std::min(fov, maxFOV));
+    }
+  } else if (isPinching) {
+    isPinching = false;
+  }
+}
+
+// ---------------------------------------------------------------- rotation
+
+void ExViewer2::LockRotationAxis(const PointerEvent& event) {
+  isRotatingHorizontal = std::fabs(event.delta.x) > std::fabs(event.delta.y);
+}
+
+void ExViewer2::TouchRotation(const PointerEvent& event) {
+  if (tweens().anyRunning() || isPinching) return;
+  Node* pivot = pivotMesh();
+  if (!pivot || !cam) return;
+  Node* camNode = cam->node();
+  Vec3 p = pivot->position();
+  if (!lockAxis || isRotatingHorizontal)
+    camNode->rotateAround(p, camNode->up(), rotationSensitivity * event.delta.x);
+  if (!lockAxis || !isRotatingHorizontal)
+    camNode->rotateAround(p, camNode->right(), -(rotationSensitivity * event.delta.y));
+  isRotating = true;
+}
+
+void ExViewer2::EndRotation() {
+  if (Node* pivot = pivotMesh(); pivot && cam) cameraDistance = pivot->position() - cam->node()->position();
+  isRotating = false;
+}
+
+void ExViewer2::RotateCamera(float speed, Vec3 axis) {
+  if (!currentPart || !cam) return;
+  Node* camNode = cam->node();
+  float angle = speed * static_cast<float>(Time::deltaTime());
+  Node* pivot = pivotMesh();
+  if (!pivot) return;
+  // About a selected component the turn is always vertical; `axis` counts only for the part.
+  camNode->rotateAround(pivot->position(), isComponent(selectedComponent) ? camNode->right() : axis, angle);
+  isRotating = true;
+}
+
+// ---------------------------------------------------------------- leaving
+
+void ExViewer2::ReturnToScan() {
+  if (isReturning) return;
+  isReturning = true;
+  SceneManager::loadSceneAsync("Scan v3");
+}
+
+// ---------------------------------------------------------------- helpers
+
+int ExViewer2::componentCount() const {
+  return currentPart ? static_cast<int>(currentPart->subcomponents.size()) : 0;
+}
+
+ExplodedComponent* ExViewer2::item(int index) const {
+  if (isComponent(index)) return &currentPart->subcomponents[static_cast<size_t>(index)];
+  return currentPart;
+}
+
+Node* ExViewer2::pivotMesh() const {
+  if (!currentPart) return nullptr;
+  return item(selectedComponent)->mesh.get();
+}
+
+const content::Localization* ExViewer2::localization(const ExplodedComponent& shown) const {
+  const content::Detail* d = shown.detail.get();
+  if (!d || langIndex < 0 || langIndex >= static_cast<int>(d->language.size())) {
+    Log::warning(shown.name + " has no texts in language " + std::to_string(langIndex), node());
+    return nullptr;
+  }
+  return &d->language[static_cast<size_t>(langIndex)];
+}
+
+}  // namespace el

@@ -1,0 +1,97 @@
+#pragma once
+// The exploded viewer of "ExplodedViewer2": shows the part chosen in the scan scene whole or
+// exploded, lists it and its components in a sidebar, and lets the learner select a component,
+// rotate the camera around the selection by dragging, zoom by pinching or with the inspect
+// button, and go back to the scan scene.
+//
+// Busy flags refuse new requests until the tween that the last request started completes:
+// isAnimating (selection moves, explode/collapse), isZooming (inspect), isRotating (a drag).
+
+#include <vector>
+
+#include "content/ExplodedPart.h"
+#include "platform/core/Component.h"
+#include "platform/input/PointerEvents.h"
+
+namespace el {
+
+class Material;
+class Label;
+class Button;
+class Camera;
+
+class ExViewer2 final : public Component, public DragHandler {
+  EL_TYPE(ExViewer2)
+
+ public:
+  std::vector<content::ExplodedPart> parts;  // entry k shows for "chosenPart" = k + 1
+  Ref<Material> mainMaterial;
+  Ref<Material> unselectedMaterial;
+  int testIndex = 1;  // used when "chosenPart" is not stored
+  // The part on show and the item the last explode or collapse was framed on; they point into
+  // `parts`, which does not change size once the viewer has started.
+  content::ExplodedPart* currentPart = nullptr;
+  content::ExplodedComponent* target = nullptr;
+  int partIndex = 0;  // "chosenPart", counting from 1
+  int langIndex = 0;  // "language"
+  int selectedComponent = -1;  // negative: the whole part
+  bool isZooming = false;
+  bool isReturning = false;
+  Ref<Label> descriptionLabel;
+  Ref<Label> componentLabel;
+  bool isExpanded = false;
+  bool isAnimating = false;
+  Ref<Button> explodedButton;
+  Ref<Label> explodeButtonLabel;
+  float rotationSensitivity = 1;  // degrees per pixel of drag
+  bool lockAxis = false;
+  bool isRotatingHorizontal = false;
+  bool isRotating = false;
+  float explodeDuration = 1;  // seconds
+  Ref<Button> selectorTemplate;
+  Ref<Node> sidebarContainer;
+  Ref<Camera> cam;
+  Vec3 cameraDistance{};  // selection minus camera, world space, as last recorded
+  bool isPinching = false;
+  float initTouchDistance = 0;  // pixels
+  float minFOV = 15;
+  float maxFOV = 90;
+  float zoomSensitivity = 1;  // degrees per pixel of change in finger distance
+  float baseFOV = 0;
+
+  void describe(Fields& f) override;
+  void describeMethods(Methods& m) override;
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void onDestroy() override;
+
+  void Initialize();
+  void ShowComponent(int componentIndex);
+  void ToggleView();
+  void InspectComponent();
+  void LockRotationAxis(const PointerEvent& event);
+  void TouchRotation(const PointerEvent& event);
+  void EndRotation();
+  void RotateCamera(float speed, Vec3 axis);
+  void ReturnToScan();
+  void AssignMaterials(Node* parent, Material* material);
+
+  // Drags on the viewing area, when the viewer sits on that area's node.
+  void OnBeginDrag(const PointerEvent& event) override { LockRotationAxis(event); }
+  void OnDrag(const PointerEvent& event) override { TouchRotation(event); }
+  void OnEndDrag(const PointerEvent&) override { EndRotation(); }
+
+ private:
+  int componentCount() const;
+  bool isComponent(int index) const { return index >= 0 && index < componentCount(); }
+  // The item for an index: a component in 0..n-1, the whole part otherwise.
+  content::ExplodedComponent* item(int index) const;
+  Node* pivotMesh() const;
+  const content::Localization* localization(const content::ExplodedComponent& shown) const;
+  void findCamera();
+  void pinchZoom();
+};
+
+}  // namespace el
