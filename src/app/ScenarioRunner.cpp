@@ -284,6 +284,7 @@ void registerBuiltinCommands() {
   done = true;
   using R = ScenarioRunner;
   using A = const std::vector<Token>&;
+  registerArCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;

@@ -48,6 +48,8 @@ class ScenarioRunner {
 
 // Registers the built-in commands (done once by the runner itself).
 void registerBuiltinCommands();
+// Tracker, touch, drag, audio, camera-device and URL commands (ScenarioArCommands.cpp).
+void registerArCommands();
 // One line of help per command.
 std::string commandHelp();
 

@@ -4,6 +4,13 @@
 
 namespace el {
 
+void AudioSource::describeMethods(Methods& m) {
+  m("play", this, &AudioSource::play);
+  m("stop", this, &AudioSource::stop);
+  m("pause", this, &AudioSource::pause);
+  m("unPause", this, &AudioSource::unPause);
+}
+
 void AudioSource::onEnable() {
   if (playOnAwake) play();
 }

@@ -27,6 +27,8 @@ class AudioSource final : public Component {
     f("loop", loop);
     f("playOnAwake", playOnAwake);
   }
+  // Content may bind buttons to "play", "stop", "pause" and "unPause".
+  void describeMethods(Methods& m) override;
   void onEnable() override;   // plays when playOnAwake
   void onDisable() override;  // stops everything
   void onDestroy() override;
