@@ -242,7 +242,8 @@ TEST_F(TrackerTest, StoppedTrackerTellsNothingAndStartingTellsWhatIsSeen) {
   EXPECT_EQ(a.trackable->status(), S::NO_POSE);
   tracker().start();
   frame();
-  EXPECT_EQ(events, (std::vector<std::string>{"initialized", "started", "paused", "resumed", "started"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"initialized", "started", "paused", "resumed", "started"}));
 }
 
 TEST_F(TrackerTest, InactiveTrackablesAreLeftAsTheyWere) {
@@ -290,7 +291,8 @@ TEST_F(TrackerTest, MarkerManagerReportsFoundAndLostWithTheActiveList) {
   feed().hideMarker(MarkerInstanceId::string("never seen"));
   frame();
   EXPECT_EQ(activeWhenLost, 2u);
-  EXPECT_EQ(seen, (std::vector<std::string>{"found 3", "found piston", "found cafe", "lost piston"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"found 3", "found piston", "found cafe", "lost piston"}));
 
   mm.unregisterMarkerFound(foundId);
   feed().showMarker(MarkerInstanceId::numeric(4));
@@ -360,7 +362,9 @@ class Bound : public Component {
   EL_TYPE(Bound)
  public:
   int calls = 0;
-  void describeMethods(Methods& m) override { m("OnTrackerInitialized", this, &Bound::OnTrackerInitialized); }
+  void describeMethods(Methods& m) override {
+    m("OnTrackerInitialized", this, &Bound::OnTrackerInitialized);
+  }
   void OnTrackerInitialized() { ++calls; }
 };
 

@@ -58,7 +58,9 @@ class DragLog : public Component, public DragHandler {
     total += e.delta;
   }
   void OnEndDrag(const PointerEvent&) override { calls.push_back("end"); }
-  static std::string show(Vec2 v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)); }
+  static std::string show(Vec2 v) {
+    return std::to_string(int(v.x)) + "," + std::to_string(int(v.y));
+  }
 };
 
 class DragTest : public ::testing::Test {
@@ -109,7 +111,8 @@ TEST_F(DragTest, APressedPointerDragsTheNodeUnderItPastTheThreshold) {
   EXPECT_TRUE(PointerEvents::dragging(0));
   PointerEvents::move(0, c + Vec2{20, 2});
   PointerEvents::release(0, c + Vec2{25, 2});
-  EXPECT_EQ(log->calls, (std::vector<std::string>{"begin 12,2", "drag 12,2", "drag 8,0", "drag 5,0", "end"}));
+  EXPECT_EQ(log->calls,
+            (std::vector<std::string>{"begin 12,2", "drag 12,2", "drag 8,0", "drag 5,0", "end"}));
   EXPECT_EQ(log->total, (Vec2{25, 2}));
   EXPECT_FALSE(PointerEvents::dragging(0));
 

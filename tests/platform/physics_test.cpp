@@ -1,12 +1,13 @@
 // Ray casts: the nearest hit, what cannot be hit (disabled, inactive, behind, too far, inside,
 // other layers), transformed shapes, and rays from a camera or along a node's forward axis.
 
+#include "platform/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
 namespace el {
@@ -97,7 +98,8 @@ TEST_F(PhysicsTest, RaysFromACameraAndAlongANodesForwardAxis) {
   Ray centre = Physics::screenPointToRay(*cam, {rt.screenWidth / 2.0f, rt.screenHeight / 2.0f});
   ASSERT_TRUE(Physics::raycast(centre, hit));
   EXPECT_EQ(hit.node->name(), "target");
-  EXPECT_FALSE(Physics::raycast(Physics::screenPointToRay(*cam, {0, 0}), hit)) << "the corner misses";
+  EXPECT_FALSE(Physics::raycast(Physics::screenPointToRay(*cam, {0, 0}), hit))
+      << "the corner misses";
 
   camNode->setEulerAngles({0, 90, 0});  // now looks along +x
   EXPECT_FALSE(Physics::raycast(Physics::forwardRay(*camNode), hit));

@@ -1,12 +1,13 @@
 // The absolute URI test, and opening URLs: headless only logs, otherwise xdg-open is run with
 // the URL as its one argument; refused URLs run nothing.
 
+#include "platform/app/Url.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Url.h"
 #include "platform/core/Log.h"
 
 namespace el {
@@ -24,7 +25,7 @@ TEST(UriCheck, WellFormedAbsoluteUris) {
       {"file://" + local.string(), true},
       {"file:///home/user/Piston%20rings.mp4", true},
       {"mailto:someone@example.com", true},
-      {"http://example.com/a b", false},  // an unescaped space
+      {"http://example.com/a b", false},   // an unescaped space
       {"http://example.com/100%", false},  // a broken escape
       {"www.example.com/x", false},        // no scheme: relative
       {"/home/user/clip.mp4", false},
@@ -33,7 +34,8 @@ TEST(UriCheck, WellFormedAbsoluteUris) {
       {"http://exa mple.com", false},
       {"http://example.com/\xc3\xa9", false},  // non-ASCII must be escaped
   };
-  for (const auto& c : cases) EXPECT_EQ(isWellFormedAbsoluteUri(c.text), c.want) << "\"" << c.text << "\"";
+  for (const auto& c : cases)
+    EXPECT_EQ(isWellFormedAbsoluteUri(c.text), c.want) << "\"" << c.text << "\"";
 }
 
 class UrlOpenTest : public ::testing::Test {
@@ -67,7 +69,8 @@ TEST_F(UrlOpenTest, OpensWithXdgOpenAndTheUrlAsOneArgument) {
   Url::setHeadless(false);
   EXPECT_TRUE(Url::open("https://example.com/a%20b;rm%20-rf?q=$(x)"));
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", "https://example.com/a%20b;rm%20-rf?q=$(x)"}));
+  EXPECT_EQ(runs[0],
+            (std::vector<std::string>{"xdg-open", "https://example.com/a%20b;rm%20-rf?q=$(x)"}));
 }
 
 TEST_F(UrlOpenTest, RefusesWhatIsNotAWellFormedWebUrl) {

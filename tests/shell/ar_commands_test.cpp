@@ -33,7 +33,8 @@ class Probe : public Component, public DragHandler {
   void onFrame() override {
     maxTouches = std::max(maxTouches, Input::touchCount());
     if (Input::touchCount() >= 2)
-      maxSpread = std::max(maxSpread, (Input::GetTouch(1).position - Input::GetTouch(0).position).length());
+      maxSpread =
+          std::max(maxSpread, (Input::GetTouch(1).position - Input::GetTouch(0).position).length());
   }
   void OnBeginDrag(const PointerEvent&) override { drags.push_back("begin"); }
   void OnDrag(const PointerEvent& e) override {
@@ -119,7 +120,10 @@ TEST_F(ArCommandsTest, TrackableStatusesReachTheHandlers) {
             0)
       << out;
   EXPECT_TRUE(box->enabled());
-  EXPECT_EQ(run("trackable Picture TRACKED\ntrackable Picture NO_POSE\nexpect trackable Picture NO_POSE\n"), 0) << out;
+  EXPECT_EQ(run("trackable Picture TRACKED\ntrackable Picture NO_POSE\nexpect trackable Picture "
+                "NO_POSE\n"),
+            0)
+      << out;
   EXPECT_FALSE(box->enabled());
 
   EXPECT_EQ(run("trackable Picture SEEN\n"), 1);
@@ -154,14 +158,18 @@ TEST_F(ArCommandsTest, MarkersOfTheThreeKinds) {
 
 TEST_F(ArCommandsTest, TouchesPinchesAndDrags) {
   auto* probe = findNode("Viewer")->getComponent<Probe>();
-  ASSERT_EQ(run("touch down 100 100\ntouch down 300 100 1\ntouch move 120 100\ntouch up\ntouch up 1\n"), 0) << out;
+  ASSERT_EQ(
+      run("touch down 100 100\ntouch down 300 100 1\ntouch move 120 100\ntouch up\ntouch up 1\n"),
+      0)
+      << out;
   EXPECT_EQ(probe->maxTouches, 2);
   EXPECT_EQ(Touches::count(), 0);
   probe->maxSpread = 0;
   ASSERT_EQ(run("pinch 960 540 100 130 3\n"), 0) << out;
   EXPECT_NEAR(probe->maxSpread, 130, 1e-3f);
   ASSERT_EQ(run("drag Viewer 100 -20 4\n"), 0) << out;
-  EXPECT_EQ(probe->drags, (std::vector<std::string>{"begin", "drag", "drag", "drag", "drag", "end"}));
+  EXPECT_EQ(probe->drags,
+            (std::vector<std::string>{"begin", "drag", "drag", "drag", "drag", "end"}));
   EXPECT_NEAR(probe->dragged.x, 100, 1e-3f);
   EXPECT_NEAR(probe->dragged.y, -20, 1e-3f);
   EXPECT_EQ(run("drag Speaker 1 1\n"), 1);
@@ -183,10 +191,13 @@ TEST_F(ArCommandsTest, AudioTorchFocusAndUrls) {
   tracker().setTorch(true);
   tracker().setFocusMode(FocusMode::ContinuousAuto);
   Url::open("https://example.com/engine.mp4");
-  EXPECT_EQ(run("expect torch true\nexpect focus continuous-auto\nexpect url \"https://example.com/engine.mp4\"\n"), 0)
+  EXPECT_EQ(run("expect torch true\nexpect focus continuous-auto\nexpect url "
+                "\"https://example.com/engine.mp4\"\n"),
+            0)
       << out;
   EXPECT_EQ(run("expect clip Speaker \"beep\"\n"), 1);
-  EXPECT_NE(out.find("expected the clip \"beep\", found \"tone\" (not playing)"), std::string::npos) << out;
+  EXPECT_NE(out.find("expected the clip \"beep\", found \"tone\" (not playing)"), std::string::npos)
+      << out;
   EXPECT_EQ(run("expect focus sharp\n"), 1);
 }
 

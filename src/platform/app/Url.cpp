@@ -1,12 +1,12 @@
 #include "platform/app/Url.h"
 
 #include <fcntl.h>
-#include <cerrno>
-#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <uriparser/Uri.h>
+
+#include <cctype>
+#include <cerrno>
 
 #include "platform/core/Log.h"
 

@@ -9,10 +9,14 @@ namespace el {
 bool isShown(StatusFilter filter, TrackingStatus status) {
   switch (status) {
     case TrackingStatus::DETECTED:
-    case TrackingStatus::TRACKED: return true;
-    case TrackingStatus::EXTENDED_TRACKED: return filter != StatusFilter::TrackedOnly;
-    case TrackingStatus::LIMITED: return filter == StatusFilter::TrackedExtendedTrackedOrLimited;
-    case TrackingStatus::NO_POSE: return false;
+    case TrackingStatus::TRACKED:
+      return true;
+    case TrackingStatus::EXTENDED_TRACKED:
+      return filter != StatusFilter::TrackedOnly;
+    case TrackingStatus::LIMITED:
+      return filter == StatusFilter::TrackedExtendedTrackedOrLimited;
+    case TrackingStatus::NO_POSE:
+      return false;
   }
   return false;
 }
@@ -40,12 +44,15 @@ Trackable* DefaultTrackableHandler::trackable() {
   return trackable_.get();
 }
 
-void DefaultTrackableHandler::onTrackableStatusChanged(TrackingStatus previous, TrackingStatus next) {
+void DefaultTrackableHandler::onTrackableStatusChanged(TrackingStatus previous,
+                                                       TrackingStatus next) {
   previous_ = previous;
   new_ = next;
   TrackingReaction r = trackingReaction(statusFilter, previous, next, receivedOnce_);
-  if (r == TrackingReaction::Found) OnTrackingFound();
-  else if (r == TrackingReaction::Lost) OnTrackingLost();
+  if (r == TrackingReaction::Found)
+    OnTrackingFound();
+  else if (r == TrackingReaction::Lost)
+    OnTrackingLost();
   receivedOnce_ = true;
 }
 

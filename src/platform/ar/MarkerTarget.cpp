@@ -28,18 +28,24 @@ MarkerInstanceId MarkerInstanceId::fromBytes(std::vector<std::uint8_t> value) {
 bool MarkerInstanceId::operator==(const MarkerInstanceId& o) const {
   if (dataType != o.dataType) return false;
   switch (dataType) {
-    case MarkerDataType::Numeric: return numericValue == o.numericValue;
-    case MarkerDataType::String: return stringValue == o.stringValue;
-    case MarkerDataType::Bytes: return bytes == o.bytes;
+    case MarkerDataType::Numeric:
+      return numericValue == o.numericValue;
+    case MarkerDataType::String:
+      return stringValue == o.stringValue;
+    case MarkerDataType::Bytes:
+      return bytes == o.bytes;
   }
   return false;
 }
 
 std::string MarkerInstanceId::text() const {
   switch (dataType) {
-    case MarkerDataType::Numeric: return std::to_string(numericValue);
-    case MarkerDataType::String: return stringValue;
-    case MarkerDataType::Bytes: return hexText(bytes);
+    case MarkerDataType::Numeric:
+      return std::to_string(numericValue);
+    case MarkerDataType::String:
+      return stringValue;
+    case MarkerDataType::Bytes:
+      return hexText(bytes);
   }
   return {};
 }

@@ -20,9 +20,9 @@ struct EnumNames<MarkerDataType> {
 
 struct MarkerInstanceId {
   MarkerDataType dataType = MarkerDataType::Numeric;
-  std::uint64_t numericValue = 0;  // Numeric markers; 0 otherwise
-  std::string stringValue;         // String markers
-  std::vector<std::uint8_t> bytes; // Bytes markers
+  std::uint64_t numericValue = 0;   // Numeric markers; 0 otherwise
+  std::string stringValue;          // String markers
+  std::vector<std::uint8_t> bytes;  // Bytes markers
 
   static MarkerInstanceId numeric(std::uint64_t value);
   static MarkerInstanceId string(std::string value);

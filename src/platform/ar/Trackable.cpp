@@ -8,8 +8,9 @@ namespace el {
 
 const char* toString(TrackingStatus s) {
   auto i = static_cast<size_t>(s);
-  return i < std::size(EnumNames<TrackingStatus>::names) ? EnumNames<TrackingStatus>::names[i].data()
-                                                          : "?";
+  return i < std::size(EnumNames<TrackingStatus>::names)
+             ? EnumNames<TrackingStatus>::names[i].data()
+             : "?";
 }
 
 std::optional<TrackingStatus> parseTrackingStatus(std::string_view text) {

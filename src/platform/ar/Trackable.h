@@ -19,7 +19,13 @@
 namespace el {
 
 // Values are those content and logs use (0..4).
-enum class TrackingStatus { NO_POSE = 0, LIMITED = 1, DETECTED = 2, TRACKED = 3, EXTENDED_TRACKED = 4 };
+enum class TrackingStatus {
+  NO_POSE = 0,
+  LIMITED = 1,
+  DETECTED = 2,
+  TRACKED = 3,
+  EXTENDED_TRACKED = 4
+};
 template <>
 struct EnumNames<TrackingStatus> {
   static constexpr std::string_view names[] = {"NO_POSE", "LIMITED", "DETECTED", "TRACKED",

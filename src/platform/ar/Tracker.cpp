@@ -13,8 +13,10 @@ constexpr size_t kMaxFocusRequests = 256;  // a record for checks, not a growing
 // Notifications and deliveries run at the event step of a frame; without a runtime (tools,
 // some tests) at once.
 void atEventStep(std::function<void()> fn) {
-  if (Runtime* rt = Runtime::current()) rt->post(std::move(fn));
-  else fn();
+  if (Runtime* rt = Runtime::current())
+    rt->post(std::move(fn));
+  else
+    fn();
 }
 
 bool live(const Trackable& t) { return t.isActiveAndEnabled() && !t.destroyPending(); }
@@ -134,13 +136,18 @@ void Tracker::setFeed(std::unique_ptr<TrackerFeed> feed) {
   scheduleDelivery();
 }
 
-ScriptedTrackerFeed* Tracker::scriptedFeed() { return dynamic_cast<ScriptedTrackerFeed*>(feed_.get()); }
+ScriptedTrackerFeed* Tracker::scriptedFeed() {
+  return dynamic_cast<ScriptedTrackerFeed*>(feed_.get());
+}
 
 void Tracker::observeStatus(Trackable& t, TrackingStatus status, const Pose& pose) {
   std::erase_if(seen_, [](const Seen& s) { return !s.trackable; });
-  auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.trackable == &t; });
-  if (it == seen_.end()) seen_.push_back({Ref<Trackable>(&t), status, pose});
-  else it->status = status, it->pose = pose;
+  auto it =
+      std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.trackable == &t; });
+  if (it == seen_.end())
+    seen_.push_back({Ref<Trackable>(&t), status, pose});
+  else
+    it->status = status, it->pose = pose;
   scheduleDelivery();
 }
 
@@ -152,8 +159,10 @@ void Tracker::observeMarker(MarkerTarget target) {
   if (!target.slot) target.slot = firstMarkerSlot();
   auto it = std::find_if(seenMarkers_.begin(), seenMarkers_.end(),
                          [&](const MarkerTarget& m) { return m.instanceId == target.instanceId; });
-  if (it == seenMarkers_.end()) seenMarkers_.push_back(std::move(target));
-  else *it = std::move(target);
+  if (it == seenMarkers_.end())
+    seenMarkers_.push_back(std::move(target));
+  else
+    *it = std::move(target);
   scheduleDelivery();
 }
 
@@ -213,8 +222,10 @@ void Tracker::deliver() {
         if (t->isMarker() && m.slot == t) pose = m.pose;
     }
     bool first = !t->hasReported() && tell;
-    if (first || (t->hasReported() && next != t->status())) t->deliver(next, pose);
-    else if (tell && t->hasReported()) t->pose_ = pose;  // same status, new pose: no event
+    if (first || (t->hasReported() && next != t->status()))
+      t->deliver(next, pose);
+    else if (tell && t->hasReported())
+      t->pose_ = pose;  // same status, new pose: no event
   }
 
   // 3. markers found (or seen again with a new pose)
@@ -266,6 +277,8 @@ void ScriptedTrackerFeed::showMarker(MarkerInstanceId id, std::shared_ptr<const 
   tracker().observeMarker(std::move(m));
 }
 
-void ScriptedTrackerFeed::hideMarker(const MarkerInstanceId& id) { tracker().observeMarkerGone(id); }
+void ScriptedTrackerFeed::hideMarker(const MarkerInstanceId& id) {
+  tracker().observeMarkerGone(id);
+}
 
 }  // namespace el

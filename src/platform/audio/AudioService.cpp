@@ -6,7 +6,8 @@
 
 namespace el {
 
-HeadlessAudioService::HeadlessAudioService(std::function<double()> clock) : clock_(std::move(clock)) {}
+HeadlessAudioService::HeadlessAudioService(std::function<double()> clock)
+    : clock_(std::move(clock)) {}
 
 double HeadlessAudioService::now() const {
   if (clock_) return clock_();

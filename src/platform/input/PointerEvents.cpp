@@ -18,7 +18,8 @@ int sendDrag(Node* node, DragPhase phase, const PointerEvent& event) {
   if (!node || !node->activeInHierarchy()) return 0;
   std::vector<Ref<Component>> takers;
   for (auto& c : node->components())
-    if (dynamic_cast<DragHandler*>(c.get()) && c->enabled() && !c->destroyPending()) takers.emplace_back(c.get());
+    if (dynamic_cast<DragHandler*>(c.get()) && c->enabled() && !c->destroyPending())
+      takers.emplace_back(c.get());
   PointerEvent e = event;
   e.target = node;
   int n = 0;
@@ -27,9 +28,15 @@ int sendDrag(Node* node, DragPhase phase, const PointerEvent& event) {
     if (!c || !c->isActiveAndEnabled()) continue;  // an earlier handler may have switched it off
     auto* h = dynamic_cast<DragHandler*>(c);
     switch (phase) {
-      case DragPhase::Begin: h->OnBeginDrag(e); break;
-      case DragPhase::Drag: h->OnDrag(e); break;
-      case DragPhase::End: h->OnEndDrag(e); break;
+      case DragPhase::Begin:
+        h->OnBeginDrag(e);
+        break;
+      case DragPhase::Drag:
+        h->OnDrag(e);
+        break;
+      case DragPhase::End:
+        h->OnEndDrag(e);
+        break;
     }
     ++n;
   }

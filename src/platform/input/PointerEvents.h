@@ -24,9 +24,9 @@ class Node;
 
 struct PointerEvent {
   int pointerId = 0;
-  Vec2 position{};       // pixels from the lower-left corner
-  Vec2 pressPosition{};  // where the press began
-  Vec2 delta{};          // movement since the previous event of this pointer
+  Vec2 position{};         // pixels from the lower-left corner
+  Vec2 pressPosition{};    // where the press began
+  Vec2 delta{};            // movement since the previous event of this pointer
   Node* target = nullptr;  // the node the drag is delivered to
 };
 

@@ -14,13 +14,16 @@ Touch* findMutable(int id) {
     if (t.fingerId == id) return &t;
   return nullptr;
 }
-bool isOver(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+bool isOver(const Touch& t) {
+  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+}
 }  // namespace
 
 int Touches::count() { return static_cast<int>(list().size()); }
 
 int Touches::downCount() {
-  return static_cast<int>(std::count_if(list().begin(), list().end(), [](const Touch& t) { return !isOver(t); }));
+  return static_cast<int>(
+      std::count_if(list().begin(), list().end(), [](const Touch& t) { return !isOver(t); }));
 }
 
 Touch Touches::get(int index) {

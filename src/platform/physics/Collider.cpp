@@ -52,9 +52,12 @@ bool BoxCollider::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
   hit.point = ray.at(tIn);
   Vec3 local{};
   float sign = dd[axisIn] > 0 ? -1.0f : 1.0f;
-  if (axisIn == 0) local.x = sign;
-  else if (axisIn == 1) local.y = sign;
-  else local.z = sign;
+  if (axisIn == 0)
+    local.x = sign;
+  else if (axisIn == 1)
+    local.y = sign;
+  else
+    local.z = sign;
   hit.normal = (node()->rotation() * local).normalized();
   return true;
 }

@@ -27,7 +27,8 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsign
   for (Collider* c : Collider::live()) {
     if (!admits(*c, layerMask) || !c->isActiveAndEnabled()) continue;
     RaycastHit h;
-    if (c->raycast(ray, std::min(maxDistance, best.distance), h) && (!any || h.distance < best.distance)) {
+    if (c->raycast(ray, std::min(maxDistance, best.distance), h) &&
+        (!any || h.distance < best.distance)) {
       best = h;
       any = true;
     }
@@ -43,8 +44,9 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, u
     RaycastHit h;
     if (c->raycast(ray, maxDistance, h)) hits.push_back(h);
   }
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+  });
   return hits;
 }
 
@@ -54,6 +56,8 @@ Ray Physics::screenPointToRay(const Camera& camera, Vec2 screenPoint) {
   return r;
 }
 
-Ray Physics::forwardRay(const Node& node) { return Ray{node.position(), node.forward().normalized()}; }
+Ray Physics::forwardRay(const Node& node) {
+  return Ray{node.position(), node.forward().normalized()};
+}
 
 }  // namespace el
