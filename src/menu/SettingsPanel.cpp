@@ -30,7 +30,8 @@ void SettingsPanel::describeMethods(Methods& m) {
   m("ClosePanel", this, &SettingsPanel::ClosePanel);
   // Two operations share the name: the language row (no argument) and a direct choice.
   m("ChangeLanguage", this, static_cast<void (SettingsPanel::*)()>(&SettingsPanel::ChangeLanguage));
-  m("ChangeLanguage", this, static_cast<void (SettingsPanel::*)(int)>(&SettingsPanel::ChangeLanguage));
+  m("ChangeLanguage", this,
+    static_cast<void (SettingsPanel::*)(int)>(&SettingsPanel::ChangeLanguage));
   m("ToggleNarration", this, &SettingsPanel::ToggleNarration);
 }
 
@@ -102,7 +103,8 @@ void SettingsPanel::ToggleNarration() {
 }
 
 void SettingsPanel::showNarration(bool automatic) {
-  if (narrationLabel) narrationLabel->setText(automatic ? "Narration (Automatic)" : "Narration (Manual)");
+  if (narrationLabel)
+    narrationLabel->setText(automatic ? "Narration (Automatic)" : "Narration (Manual)");
 }
 
 }  // namespace el

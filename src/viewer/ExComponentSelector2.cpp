@@ -11,7 +11,9 @@ void ExComponentSelector2::describe(Fields& f) {
   f("componentIndex", componentIndex);
 }
 
-void ExComponentSelector2::describeMethods(Methods& m) { m("ShowPart", this, &ExComponentSelector2::ShowPart); }
+void ExComponentSelector2::describeMethods(Methods& m) {
+  m("ShowPart", this, &ExComponentSelector2::ShowPart);
+}
 
 void ExComponentSelector2::onCreate() {
   auto viewers = findObjectsOfType<ExViewer2>();

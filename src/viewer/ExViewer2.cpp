@@ -97,8 +97,10 @@ void ExViewer2::onStart() {
   partIndex = Prefs::GetInt("chosenPart", testIndex);
   langIndex = Prefs::GetInt("language", 0);
   for (auto& part : parts) {
-    if (part.mesh) part.mesh->setActive(false);
-    else Log::warning(part.name + " is null!", part.mesh.get());
+    if (part.mesh)
+      part.mesh->setActive(false);
+    else
+      Log::warning(part.name + " is null!", part.mesh.get());
   }
   if (!mainMaterial || !unselectedMaterial)
     Log::warning("The viewer needs both a main and an unselected material", node());
@@ -126,7 +128,8 @@ void ExViewer2::Initialize() {
   }
   currentPart = &parts[static_cast<size_t>(partIndex - 1)];
   if (currentPart->mesh) currentPart->mesh->setActive(true);
-  if (currentPart->subcomponents.empty() && explodedButton) explodedButton->node()->setActive(false);
+  if (currentPart->subcomponents.empty() && explodedButton)
+    explodedButton->node()->setActive(false);
 
   Image* explodeGraphic = explodedButton ? explodedButton->node()->getComponent<Image>() : nullptr;
   Ref<ExViewer2> self(this);
@@ -139,7 +142,8 @@ void ExViewer2::Initialize() {
         b->onClick.addListener([self, i] {
           if (self) self->ShowComponent(i);
         });
-      if (auto* g = copy->getComponent<Image>(); g && explodeGraphic) g->color = explodeGraphic->color;
+      if (auto* g = copy->getComponent<Image>(); g && explodeGraphic)
+        g->color = explodeGraphic->color;
       Label* caption = nullptr;
       for (auto& child : copy->children())
         if ((caption = child->getComponentInChildren<Label>(true))) break;
@@ -147,7 +151,8 @@ void ExViewer2::Initialize() {
     }
     if (it.mesh) it.origin = it.mesh->position();
   }
-  if (currentPart->mesh && cam) cameraDistance = currentPart->mesh->position() - cam->node()->position();
+  if (currentPart->mesh && cam)
+    cameraDistance = currentPart->mesh->position() - cam->node()->position();
   ShowComponent(-1);
 }
 
@@ -183,7 +188,8 @@ void ExViewer2::ShowComponent(int componentIndex) {
 void ExViewer2::AssignMaterials(Node* parent, Material* material) {
   if (!parent || !material) return;
   for (auto& child : parent->children())
-    for (MeshRenderer* r : child->getComponentsInChildren<MeshRenderer>(false)) r->material = material;
+    for (MeshRenderer* r : child->getComponentsInChildren<MeshRenderer>(false))
+      r->material = material;
 }
 
 // ---------------------------------------------------------------- explode and collapse
@@ -205,8 +211,10 @@ void ExViewer2::ToggleView() {
   Vec3 goal = framed.origin;
   if (isExpanded) {
     targetFOV = currentPart->explodedFOV;
-    if (framed.destination) goal = framed.destination->position();
-    else Log::warning(framed.name + " has no exploded position", node());
+    if (framed.destination)
+      goal = framed.destination->position();
+    else
+      Log::warning(framed.name + " has no exploded position", node());
   }
   if (explodeButtonLabel) explodeButtonLabel->setText(isExpanded ? "Collapse" : "Exploded View");
 
@@ -219,10 +227,13 @@ void ExViewer2::ToggleView() {
   for (auto& c : currentPart->subcomponents) {
     if (!c.mesh) continue;
     Vec3 to = isExpanded && c.destination ? c.destination->position() : c.origin;
-    tweenMove(c.mesh.get(), to, explodeDuration).setEase(Ease::InOutBack, kExplodeOvershoot).onComplete(done);
+    tweenMove(c.mesh.get(), to, explodeDuration)
+        .setEase(Ease::InOutBack, kExplodeOvershoot)
+        .onComplete(done);
     ++moving;
   }
-  TweenRef move = tweenMove(camNode, goal - offset, explodeDuration).setEase(Ease::InOutBack, kExplodeOvershoot);
+  TweenRef move = tweenMove(camNode, goal - offset, explodeDuration)
+                      .setEase(Ease::InOutBack, kExplodeOvershoot);
   // The field of view changes evenly over the first half of the move and holds for the second.
   Ref<Camera> c(cam);
   double duration = explodeDuration;
@@ -260,7 +271,8 @@ void ExViewer2::pinchZoom() {
   const Touch* fingers[2] = {};
   int down = 0;
   for (const Touch& t : Touches::all())
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2) fingers[down++] = &t;
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2)
+      fingers[down++] = &t;
   if (down >= 2) {
     float d = (fingers[0]->position - fingers[1]->position).length();
     if (!isPinching) {
@@ -296,7 +308,8 @@ void ExViewer2::TouchRotation(const PointerEvent& event) {
 }
 
 void ExViewer2::EndRotation() {
-  if (Node* pivot = pivotMesh(); pivot && cam) cameraDistance = pivot->position() - cam->node()->position();
+  if (Node* pivot = pivotMesh(); pivot && cam)
+    cameraDistance = pivot->position() - cam->node()->position();
   isRotating = false;
 }
 
@@ -307,7 +320,8 @@ void ExViewer2::RotateCamera(float speed, Vec3 axis) {
   Node* pivot = pivotMesh();
   if (!pivot) return;
   // About a selected component the turn is always vertical; `axis` counts only for the part.
-  camNode->rotateAround(pivot->position(), isComponent(selectedComponent) ? camNode->right() : axis, angle);
+  camNode->rotateAround(pivot->position(), isComponent(selectedComponent) ? camNode->right() : axis,
+                        angle);
   isRotating = true;
 }
 

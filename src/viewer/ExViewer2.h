@@ -32,8 +32,8 @@ class ExViewer2 final : public Component, public DragHandler {
   // `parts`, which does not change size once the viewer has started.
   content::ExplodedPart* currentPart = nullptr;
   content::ExplodedComponent* target = nullptr;
-  int partIndex = 0;  // "chosenPart", counting from 1
-  int langIndex = 0;  // "language"
+  int partIndex = 0;           // "chosenPart", counting from 1
+  int langIndex = 0;           // "language"
   int selectedComponent = -1;  // negative: the whole part
   bool isZooming = false;
   bool isReturning = false;

@@ -39,7 +39,9 @@ class HomeScriptTest : public testing::SceneFixture {
     frames(3);  // start, then DelayedStart one fixed step later
   }
   Color colorOf(const char* button) {
-    return findNode((std::string("HomeCanvas/LanguagePanel/") + button).c_str())->getComponent<Image>()->color;
+    return findNode((std::string("HomeCanvas/LanguagePanel/") + button).c_str())
+        ->getComponent<Image>()
+        ->color;
   }
   bool panelOpen() { return findNode("HomeCanvas/LanguagePanel")->activeSelf(); }
 
@@ -52,18 +54,24 @@ TEST_F(HomeScriptTest, StartAppliesTheStoredLanguageAndClosesThePanel) {
     int stored;  // -1: absent
     const char* label;
     bool malaySelected;
-  } cases[] = {{-1, "Language (EN)", false}, {0, "Language (EN)", false}, {1, "Language (MY)", true},
-               {2, "Language (MY)", true}, {-5, "Language (EN)", false}};
+  } cases[] = {{-1, "Language (EN)", false},
+               {0, "Language (EN)", false},
+               {1, "Language (MY)", true},
+               {2, "Language (MY)", true},
+               {-5, "Language (EN)", false}};
   for (auto& c : cases) {
-    if (c.stored == -1) Prefs::DeleteKey("language");
-    else Prefs::SetInt("language", c.stored);
+    if (c.stored == -1)
+      Prefs::DeleteKey("language");
+    else
+      Prefs::SetInt("language", c.stored);
     open();
     EXPECT_EQ(home->langLabel->text, c.label) << c.stored;
     EXPECT_EQ(colorOf("English"), c.malaySelected ? kDeselected : kSelected) << c.stored;
     EXPECT_EQ(colorOf("Malay"), c.malaySelected ? kSelected : kDeselected) << c.stored;
     EXPECT_FALSE(panelOpen()) << c.stored;
     EXPECT_FALSE(home->isLangPanelOpen);
-    EXPECT_EQ(Prefs::GetInt("language", 99), c.stored == -1 ? 0 : c.stored) << "written back as read";
+    EXPECT_EQ(Prefs::GetInt("language", 99), c.stored == -1 ? 0 : c.stored)
+        << "written back as read";
   }
 }
 
@@ -93,7 +101,8 @@ TEST_F(HomeScriptTest, WebsiteButtonOpensTheAddressSetInTheScene) {
     Log::clear();
     open();
     home->OpenWebsite();
-    EXPECT_EQ(Url::requests(), c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{})
+    EXPECT_EQ(Url::requests(),
+              c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{})
         << c.address;
     EXPECT_EQ(Log::contains("is not a well-formed absolute URL"), !c.opened) << c.address;
   }

@@ -31,11 +31,11 @@ class SettingsPanelTest : public testing::SceneFixture {
                }
                Node* ui = s.createRoot("Settings");
                ui->addComponent<RectTransform>();
-               auto* panel = ui->addComponent<SettingsPanel>();
-               panel->languages = {"English", "Malay"};
-               panel->languageLabel = ui->addChild("Language")->addComponent<Label>();
-               panel->narrationLabel = ui->addChild("Narration")->addComponent<Label>();
-               if (withHandler) panel->handler = h;
+               auto* settings = ui->addComponent<SettingsPanel>();
+               settings->languages = {"English", "Malay"};
+               settings->languageLabel = ui->addChild("Language")->addComponent<Label>();
+               settings->narrationLabel = ui->addChild("Narration")->addComponent<Label>();
+               if (withHandler) settings->handler = h;
              }}});
   }
   void open() {

@@ -17,7 +17,9 @@ namespace {
 class SmallMenusTest : public testing::SceneFixture {};
 
 TEST_F(SmallMenusTest, FrameRateIsSetBeforeTheFirstFrame) {
-  scenes({{"Game", [](Scene& s) { s.createRoot("Settings")->addComponent<MiscGameSettings>()->targetFrameRate = 30; }}});
+  scenes({{"Game", [](Scene& s) {
+             s.createRoot("Settings")->addComponent<MiscGameSettings>()->targetFrameRate = 30;
+           }}});
   ASSERT_TRUE(rt.loadNow("Game"));
   EXPECT_EQ(Time::targetFrameRate(), -1);
   frames(1);

@@ -23,11 +23,10 @@ class ViewerScene : public SceneFixture {
     SceneFixture::SetUp();
     mainMaterial.color = {1, 1, 1, 1};
     unselectedMaterial.color = {1, 1, 1, 0.3f};
-    scenes({{"ExplodedViewer2", [this](Scene& s) { build(s); }},
-            {"Scan v3", [this](Scene& s) {
-               ++scanLoads;
-               s.createRoot("Scanner");
-             }}});
+    scenes({{"ExplodedViewer2", [this](Scene& s) { build(s); }}, {"Scan v3", [this](Scene& s) {
+                                                                    ++scanLoads;
+                                                                    s.createRoot("Scanner");
+                                                                  }}});
   }
 
   // Loads the scene and runs its start-up and the first selection move.
@@ -68,7 +67,8 @@ class ViewerScene : public SceneFixture {
     block.destination = world->addChild("BlockAway");
     block.destination->setPosition({0, 0, -2});
     block.detail = detail("Engine block", "Blok enjin");
-    const char* names[][2] = {{"Crankcase", "Kotak engkol"}, {"Cylinder", "Silinder"}, {"Sump", "Takungan"}};
+    const char* names[][2] = {
+        {"Crankcase", "Kotak engkol"}, {"Cylinder", "Silinder"}, {"Sump", "Takungan"}};
     for (int i = 0; i < 3; ++i) {
       content::ExplodedComponent c;
       c.name = "C" + std::to_string(i);

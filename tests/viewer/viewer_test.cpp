@@ -25,11 +25,15 @@ TEST_F(ViewerTest, ChosenPartPicksItsEntryCountingFromOne) {
     int stored;  // -1: absent
     const char* shown;
     const char* hidden;
-  } cases[] = {{1, "World/Block", "World/Head"}, {-1, "World/Block", "World/Head"}, {2, "World/Head", "World/Block"}};
+  } cases[] = {{1, "World/Block", "World/Head"},
+               {-1, "World/Block", "World/Head"},
+               {2, "World/Head", "World/Block"}};
   for (auto& c : cases) {
     Log::clear();
-    if (c.stored < 0) Prefs::DeleteKey("chosenPart");
-    else Prefs::SetInt("chosenPart", c.stored);
+    if (c.stored < 0)
+      Prefs::DeleteKey("chosenPart");
+    else
+      Prefs::SetInt("chosenPart", c.stored);
     open();
     EXPECT_TRUE(node(c.shown)->activeSelf()) << c.stored;
     EXPECT_FALSE(node(c.hidden)->activeSelf()) << c.stored;
@@ -60,7 +64,8 @@ TEST_F(ViewerTest, SidebarListsThePartThenItsComponentsInTheCurrentLanguage) {
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(buttons[i]->activeSelf());
     EXPECT_EQ(buttons[i]->find("Text")->getComponent<Label>()->text, names[i]);
-    EXPECT_EQ(buttons[i]->getComponent<Image>()->color, explodeColor) << "the explode button's colour";
+    EXPECT_EQ(buttons[i]->getComponent<Image>()->color, explodeColor)
+        << "the explode button's colour";
   }
   EXPECT_EQ(viewer->componentLabel->text, "Blok enjin");
   EXPECT_EQ(viewer->descriptionLabel->text, "Blok enjin teks");
@@ -99,7 +104,11 @@ TEST_F(ViewerTest, BusyFlagsRefuseNewRequests) {
   } cases[] = {
       {"a selection move", [](ExViewer2& v) { v.ShowComponent(0); }, true, true},
       {"an explode", [](ExViewer2& v) { v.ToggleView(); }, true, true},
-      {"a drag", [](ExViewer2& v) { v.TouchRotation(drag({5, 0})); }, true, false},
+      {"a drag",
+       [](ExViewer2& v) {
+         v.TouchRotation(drag({5, 0}));
+       },
+       true, false},
       {"an inspect zoom", [](ExViewer2& v) { v.InspectComponent(); }, false, false},
   };
   for (auto& c : cases) {
@@ -133,7 +142,8 @@ TEST_F(ViewerTest, ExplodingTheWholePartMovesComponentsAndCameraAndCollapsingRet
   EXPECT_EQ(viewer->explodeButtonLabel->text, "Exploded View");
   wait(1.05);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(node(("World/Block/C" + std::to_string(i)).c_str())->position(), (Vec3{float(i), 0, 0}))
+    EXPECT_EQ(node(("World/Block/C" + std::to_string(i)).c_str())->position(),
+              (Vec3{float(i), 0, 0}))
         << "exactly back at its start-up position";
   // Framed on the part's mesh, which never moves: the camera keeps its exploded offset.
   expectNear(camPos(), {0, 0, -12});
@@ -199,8 +209,10 @@ TEST_F(ViewerTest, LockedAxisFollowsTheStartOfTheDrag) {
     EXPECT_EQ(viewer->isRotatingHorizontal, c.horizontal) << c.first.x << "," << c.first.y;
     viewer->TouchRotation(drag({20, 20}));
     Vec3 p = camPos();
-    if (c.horizontal) EXPECT_NEAR(p.y, 0, 1e-3) << "turned about the up axis only";
-    else EXPECT_NEAR(p.x, 0, 1e-3) << "turned about the right axis only";
+    if (c.horizontal)
+      EXPECT_NEAR(p.y, 0, 1e-3) << "turned about the up axis only";
+    else
+      EXPECT_NEAR(p.x, 0, 1e-3) << "turned about the right axis only";
     viewer->EndRotation();
   }
 }
