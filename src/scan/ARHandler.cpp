@@ -491,10 +491,14 @@ Task ARHandler::PlayNarration(Ref<content::Detail> data, bool ignoreAutoNarratio
 
 Task ARHandler::PlayAudio(Ref<AudioClip> clip, float delay) {
   if (!clip) co_return;
-  co_await seconds(delay);
-  if (!clip || !audioSource) co_return;
-  audioSource->setClip(clip.get());
-  audioSource->play();
+  if (delay > 0) {
+    co_await seconds(delay);
+    if (!clip) co_return;
+  }
+  if (audioSource) {
+    audioSource->setClip(clip.get());
+    audioSource->play();
+  }
   co_await seconds(clip->length);
 }
 
