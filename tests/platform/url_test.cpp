@@ -25,6 +25,10 @@ TEST(UriCheck, WellFormedAbsoluteUris) {
       {"file://" + local.string(), true},
       {"file:///home/user/Piston%20rings.mp4", true},
       {"mailto:someone@example.com", true},
+      {"http://127.0.0.1:8080/x", true},
+      {"http://[::1]/x", true},
+      {"http://", false},  // an authority without a host
+      {"https:///path", false},
       {"http://example.com/a b", false},   // an unescaped space
       {"http://example.com/100%", false},  // a broken escape
       {"www.example.com/x", false},        // no scheme: relative

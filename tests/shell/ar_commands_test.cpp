@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "platform/app/Url.h"
+#include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
@@ -67,6 +68,7 @@ void writeWav(const fs::path& file, double seconds) {
 class ArCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetArPlatformState();
     registerBehaviour<Probe>();
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::path root = fs::path(::testing::TempDir()) / ("arcmd_" + name);
@@ -97,8 +99,7 @@ class ArCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    tracker().reset();
-    Url::clearRequests();
+    resetArPlatformState();
   }
   // Runs a script; returns its exit code, the output in `out`.
   int run(const std::string& script) {

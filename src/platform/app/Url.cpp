@@ -22,6 +22,16 @@ bool isWellFormedAbsoluteUri(std::string_view text) {
   // non-ASCII byte): that is an error, so only fully escaped text passes.
   if (uriParseSingleUriExA(&uri, first, after, &errorPos) != URI_SUCCESS) return false;
   bool absolute = uri.scheme.first != nullptr && uri.scheme.afterLast != uri.scheme.first;
+  // "http://" alone parses, but names no place: an authority needs a host, except in file
+  // URIs, where an empty one means this machine ("file:///home/...").
+  std::string_view scheme(uri.scheme.first ? uri.scheme.first : "",
+                          uri.scheme.first ? uri.scheme.afterLast - uri.scheme.first : 0);
+  bool hasAuthority = text.substr(scheme.size() + 1).starts_with("//");
+  bool emptyHost = uri.hostText.first == uri.hostText.afterLast && !uri.hostData.ip4 &&
+                   !uri.hostData.ip6 && !uri.hostData.ipFuture.first;
+  bool isFile = scheme.size() == 4 && (scheme[0] | 0x20) == 'f' && (scheme[1] | 0x20) == 'i' &&
+                (scheme[2] | 0x20) == 'l' && (scheme[3] | 0x20) == 'e';
+  if (absolute && hasAuthority && emptyHost && !isFile) absolute = false;
   uriFreeUriMembersA(&uri);
   return absolute;
 }

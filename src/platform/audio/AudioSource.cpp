@@ -4,6 +4,8 @@
 
 namespace el {
 
+AudioSource::~AudioSource() { stop(); }
+
 void AudioSource::describeMethods(Methods& m) {
   m("play", this, &AudioSource::play);
   m("stop", this, &AudioSource::stop);

@@ -29,6 +29,7 @@ class AudioSource final : public Component {
   }
   // Content may bind buttons to "play", "stop", "pause" and "unPause".
   void describeMethods(Methods& m) override;
+  ~AudioSource() override;    // what it plays stops with it, with or without onDestroy
   void onEnable() override;   // plays when playOnAwake
   void onDisable() override;  // stops everything
   void onDestroy() override;

@@ -21,6 +21,7 @@ void toLocal(const Node& n, const Ray& ray, Vec3& origin, Vec3& dir) {
 }
 }  // namespace
 
+Collider::~Collider() { std::erase(liveColliders(), this); }
 void Collider::onEnable() { liveColliders().push_back(this); }
 void Collider::onDisable() { std::erase(liveColliders(), this); }
 const std::vector<Collider*>& Collider::live() { return liveColliders(); }

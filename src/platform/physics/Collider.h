@@ -19,6 +19,7 @@ class Collider : public Component {
   Vec3 center{};  // local offset of the shape from the node
   int layer = 0;  // 0..31, for ray masks
 
+  ~Collider() override;  // leaves the live list even when no onDisable ran (nodes outside scenes)
   void onEnable() override;
   void onDisable() override;
 
