@@ -5,6 +5,7 @@
 
 #include "platform/app/Url.h"
 #include "platform/ar/Tracker.h"
+#include "platform/assets/Content.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -12,7 +13,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Settings.h"
-#include "platform/assets/Content.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -96,21 +96,24 @@ void ARHandler::onCreate() {
   Instance = this;
   audioSource = node()->getComponent<AudioSource>();
   trackableEventHandlers.clear();
-  for (auto* h : findObjectsOfType<ARTrackableEventHandler>(false)) trackableEventHandlers.emplace_back(h);
+  for (auto* h : findObjectsOfType<ARTrackableEventHandler>(false))
+    trackableEventHandlers.emplace_back(h);
   activePart = nullptr;
   localization = Prefs::GetInt("language", 0);
 }
 
 void ARHandler::onStart() {
   markerManager = &tracker().markerManager();
-  foundSub_ = markerManager->registerMarkerFound([this](const MarkerTarget& t) { OnMarkerFound(t); });
+  foundSub_ =
+      markerManager->registerMarkerFound([this](const MarkerTarget& t) { OnMarkerFound(t); });
   lostSub_ = markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
   trackables.clear();
   for (Trackable* t : tracker().trackables()) trackables.emplace_back(t);
   if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
   int k = Prefs::GetInt("chosenPart", 0);
   EnableScan(true);
-  if (k >= 1 && static_cast<size_t>(k) <= engineParts.size()) OnReturn(engineParts[static_cast<size_t>(k - 1)]);
+  if (k >= 1 && static_cast<size_t>(k) <= engineParts.size())
+    OnReturn(engineParts[static_cast<size_t>(k - 1)]);
 }
 
 void ARHandler::onFrame() {
@@ -302,7 +305,8 @@ void ARHandler::buildMenu(content::Part& data) {
     if (!selector) continue;
     if (selector->label) {
       const content::Localization* l = e->detail ? languageOf(*e->detail) : nullptr;
-      if (!l) Log::error("ARHandler: the menu entry \"" + e->name + "\" has no detail text", node());
+      if (!l)
+        Log::error("ARHandler: the menu entry \"" + e->name + "\" has no detail text", node());
       selector->label->setText(l ? l->name : e->name);
     }
     if (Button* b = selector->actionButton.get()) {
@@ -357,7 +361,8 @@ MarkerTrackableEventHandler* ARHandler::markerTrackable() {
 int ARHandler::markerPart(const MarkerTarget& target) const {
   // Only numeric ids name parts; a text or bytes id reads as 0, so as position -1.
   const MarkerInstanceId& id = target.instanceId;
-  long long i = id.dataType == MarkerDataType::Numeric ? static_cast<long long>(id.numericValue) - 1 : -1;
+  long long i =
+      id.dataType == MarkerDataType::Numeric ? static_cast<long long>(id.numericValue) - 1 : -1;
   if (i < 0 || static_cast<unsigned long long>(i) >= engineParts.size()) {
     Log::error("partID " + std::to_string(i) + " out of index");
     return -1;
@@ -386,24 +391,31 @@ void ARHandler::OnMarkerLost(const MarkerTarget& target) {
   Log::info("Coded marker lost: " + GetMarkerString(target));
   int i = markerPart(target);
   if (i < 0) return;
-  if (&engineParts[static_cast<size_t>(i)] == activePart && !lockCenter) ToggleHologram(currentPart, false);
+  if (&engineParts[static_cast<size_t>(i)] == activePart && !lockCenter)
+    ToggleHologram(currentPart, false);
 }
 
 std::string ARHandler::GetMarkerString(const MarkerTarget& marker) const {
   const MarkerInstanceId& id = marker.instanceId;
   switch (id.dataType) {
-    case MarkerDataType::Bytes: return hexText(id.bytes);
-    case MarkerDataType::String: return id.stringValue;
-    case MarkerDataType::Numeric: return std::to_string(id.numericValue);
+    case MarkerDataType::Bytes:
+      return hexText(id.bytes);
+    case MarkerDataType::String:
+      return id.stringValue;
+    case MarkerDataType::Numeric:
+      return std::to_string(id.numericValue);
   }
   return {};
 }
 
 std::string ARHandler::GetMarkerDataType(const MarkerTarget& marker) const {
   switch (marker.instanceId.dataType) {
-    case MarkerDataType::Bytes: return "Bytes";
-    case MarkerDataType::String: return "String";
-    case MarkerDataType::Numeric: return "Numeric";
+    case MarkerDataType::Bytes:
+      return "Bytes";
+    case MarkerDataType::String:
+      return "String";
+    case MarkerDataType::Numeric:
+      return "Numeric";
   }
   return {};
 }

@@ -50,8 +50,8 @@ class ARHandler final : public Component {
   Ref<Label> titleLabel;
   Ref<Label> descriptionLabel;
   Ref<Image> playIcon;
-  Ref<Label> playLabel;     // "Play" / "Stop"
-  Ref<Picture> pauseIcon;   // shown on the play control while narrating
+  Ref<Label> playLabel;    // "Play" / "Stop"
+  Ref<Picture> pauseIcon;  // shown on the play control while narrating
   Ref<Image> videoIcon;
   Ref<Label> videoLabel;
   Color disabledColor;
@@ -68,8 +68,8 @@ class ARHandler final : public Component {
   // Dumps show them by name; content cannot set them.
   content::Part* activePart = nullptr;
   content::Component* currentPart = nullptr;
-  content::Part explodedPart;  // kept for content; not read
-  int localization = 0;        // language of the details panel, from "language"
+  content::Part explodedPart;              // kept for content; not read
+  int localization = 0;                    // language of the details panel, from "language"
   std::vector<Ref<Trackable>> trackables;  // every trackable, taken at start
   DevicePoseTracker* deviceTracker = nullptr;
   std::vector<Ref<ARTrackableEventHandler>> trackableEventHandlers;  // taken on creation

@@ -23,10 +23,10 @@ class ImageTargetTrackableEventHandler final : public ARTrackableEventHandler {
   EL_TYPE(ImageTargetTrackableEventHandler)
 
  public:
-  bool enableAR = true;     // false keeps the part's hologram in the centre of the screen
-  Ref<Trackable> behaviour; // the image target on this node, taken on creation
-  int engineComponent = -1; // 0-based position of the part in ARHandler.engineParts
-  Ref<Collider> collider;   // taken on creation
+  bool enableAR = true;      // false keeps the part's hologram in the centre of the screen
+  Ref<Trackable> behaviour;  // the image target on this node, taken on creation
+  int engineComponent = -1;  // 0-based position of the part in ARHandler.engineParts
+  Ref<Collider> collider;    // taken on creation
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;

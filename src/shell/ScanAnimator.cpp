@@ -28,7 +28,8 @@ void ScanAnimator::describe(Fields& f) {
 }
 
 void ScanAnimator::describeMethods(Methods& m) {
-  m("HideLoadingScreen", this, static_cast<void (ScanAnimator::*)()>(&ScanAnimator::HideLoadingScreen));
+  m("HideLoadingScreen", this,
+    static_cast<void (ScanAnimator::*)()>(&ScanAnimator::HideLoadingScreen));
   m("DelayedScanStart", this, &ScanAnimator::DelayedScanStart);
   m("GoHome", this, &ScanAnimator::GoHome);
   m("ScanDetected", this, &ScanAnimator::ScanDetected);
@@ -103,7 +104,8 @@ void ScanAnimator::ScanDetected() {
   killReticleTweens();
   double d = reticleAnimationDuration;
   if (outerReticle) tweenScale(outerReticle->node(), Vec3{}, d).setEase(outerReticleTweenIn);
-  if (centerReticle) tweenScale(centerReticle->node(), Vec3::one(), d).setEase(centerReticleTweenOut);
+  if (centerReticle)
+    tweenScale(centerReticle->node(), Vec3::one(), d).setEase(centerReticleTweenOut);
 }
 
 void ScanAnimator::ScanLost() {

@@ -64,7 +64,8 @@ class ScanTest : public ::testing::Test {
     root_ = fs::path(::testing::TempDir()) / ("scan_" + name);
     fs::remove_all(root_);
     fs::create_directories(root_ / "assets/scenes");
-    std::ofstream(root_ / "assets/scenes/build.json") << R"(["Home", "Scan v3", "ExplodedViewer2"])";
+    std::ofstream(root_ / "assets/scenes/build.json")
+        << R"(["Home", "Scan v3", "ExplodedViewer2"])";
     for (const char* s : {"Home", "Scan v3", "ExplodedViewer2"})
       std::ofstream(root_ / "assets/scenes" / (std::string(s) + ".json")) << R"({"nodes": []})";
   }
@@ -291,7 +292,8 @@ class ScanTest : public ::testing::Test {
     scanner->subMenuTemplate = selector;
     scanner->ARCamera = cameraNode->getComponent<Camera>();
     scanner->beep = clip("beep", kBeep);
-    trackerCamera->onTrackerInitialized.bound.push_back({scanner, "OnTrackerInitialized", ArgType::None, ""});
+    trackerCamera->onTrackerInitialized.bound.push_back(
+        {scanner, "OnTrackerInitialized", ArgType::None, ""});
 
     auto& parts = scanner->engineParts;
     parts.resize(3);
@@ -300,7 +302,8 @@ class ScanTest : public ::testing::Test {
     parts[0].subcomponents.resize(2);
     fill(parts[0].subcomponents[0], "Ring", ring, detail("Ring", "Gelang", ""));
     fill(parts[0].subcomponents[1], "Pin", pin, detail("Pin", "Pin", ""));
-    fill(parts[1], "1: Crankshaft", crank, detail("Crankshaft", "Aci engkol", "www.example.com/crank", false));
+    fill(parts[1], "1: Crankshaft", crank,
+         detail("Crankshaft", "Aci engkol", "www.example.com/crank", false));
     fill(parts[2], "2: Valve", valve, detail("Valve", "Injap", "https://example.com/a b"));
     parts[2].subcomponents.resize(1);
     fill(parts[2].subcomponents[0], "Spring", spring, detail("Spring", "Spring", ""));

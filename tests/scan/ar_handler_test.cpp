@@ -2,7 +2,6 @@
 // hologram, the sub-component menu, the hand-over to the exploded viewer and the way home.
 
 #include "ScanFixture.h"
-
 #include "platform/tween/Tween.h"
 
 namespace el::scantest {
@@ -184,9 +183,9 @@ TEST_F(ScanTest, MenuLabelsFollowTheLanguage) {
 TEST_F(ScanTest, CodedMarkersSelectPartByNumericId) {
   struct Case {
     MarkerInstanceId id;
-    int selected;        // position in engineParts, -1 none
-    const char* error;   // logged error, or null
-    std::string text;    // the marker's id as the log shows it
+    int selected;       // position in engineParts, -1 none
+    const char* error;  // logged error, or null
+    std::string text;   // the marker's id as the log shows it
   } cases[] = {
       {MarkerInstanceId::numeric(1), 0, nullptr, "1"},
       {MarkerInstanceId::numeric(3), 2, nullptr, "3"},

@@ -2,7 +2,6 @@
 // narration's clips and their timing on the simulated clock.
 
 #include "ScanFixture.h"
-
 #include "platform/app/Url.h"
 
 namespace el::scantest {
@@ -11,7 +10,9 @@ namespace {
 class NarrationTest : public ScanTest {
  protected:
   // Selects Piston (spoken description) or Crankshaft (none) by its coded marker.
-  void select(int markerId) { showMarker(MarkerInstanceId::numeric(static_cast<std::uint64_t>(markerId))); }
+  void select(int markerId) {
+    showMarker(MarkerInstanceId::numeric(static_cast<std::uint64_t>(markerId)));
+  }
   std::string playing() const {
     const AudioClip* c = scanner->audioSource->playingClip();
     return c ? c->file : "";

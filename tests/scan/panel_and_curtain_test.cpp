@@ -2,7 +2,6 @@
 // the scan scene's curtain and reticle (ScanAnimator).
 
 #include "ScanFixture.h"
-
 #include "platform/tween/Tween.h"
 #include "shell/ScanAnimator.h"
 
@@ -121,8 +120,11 @@ TEST_F(CurtainTest, TheSceneLoadedListenerSlidesOnlyForItsScenes) {
   frames(1);
   a->cancelInvoke();
   tweens().killAll();
-  for (auto [name, slides] : {std::pair{"Scan", true}, {"QuizMenu", true}, {"Learn", true},
-                              {"Scan v3", false}, {"Home", false}}) {
+  for (auto [name, slides] : {std::pair{"Scan", true},
+                              {"QuizMenu", true},
+                              {"Learn", true},
+                              {"Scan v3", false},
+                              {"Home", false}}) {
     Scene s(name, 0);
     a->HideLoadingScreen(s, LoadMode::Single);
     EXPECT_EQ(a->isInvoking("DelayedScanStart"), slides) << name;

@@ -2,7 +2,6 @@
 // handler tells the scanner, and the content tools.
 
 #include "ScanFixture.h"
-
 #include "scan/ARTrackableEventHandler.h"
 
 namespace el::scantest {
@@ -48,8 +47,10 @@ TEST_F(ScanTest, APictureEnablesItsColliderOnlyWhileTracked) {
   EXPECT_EQ(loggedCount("Image Target <color=yellow><b>Piston</b></color> lost."), 1);
   EXPECT_EQ(loggedCount("Image Target <color=yellow><b>Crankshaft</b></color> lost."), 1);
   scanner->ARCamera.reset();  // no centre ray: the picture stays unselected
-  for (auto [s, on] : {std::pair{TrackingStatus::LIMITED, true}, {TrackingStatus::NO_POSE, false},
-                       {TrackingStatus::EXTENDED_TRACKED, true}, {TrackingStatus::TRACKED, true}}) {
+  for (auto [s, on] : {std::pair{TrackingStatus::LIMITED, true},
+                       {TrackingStatus::NO_POSE, false},
+                       {TrackingStatus::EXTENDED_TRACKED, true},
+                       {TrackingStatus::TRACKED, true}}) {
     see(pistonPicture, s);
     EXPECT_EQ(pistonHandler->collider->enabled(), on) << toString(s);
   }
