@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "desktop/Mixer.h"
@@ -52,6 +54,17 @@ class MixingAudioService final : public AudioService {
   std::map<std::string, std::shared_ptr<const Pcm>> decoded_;
 };
 
+// Without a sound card or a sound server the default driver can only fail, loudly (the ALSA
+// library prints its errors itself), so the dummy driver is taken straight away.
+bool soundDeviceLikely() {
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER")) return true;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run && (std::filesystem::exists(std::string(run) + "/pulse/native", ec) ||
+                 std::filesystem::exists(std::string(run) + "/pipewire-0", ec));
+}
+
 void callback(void* user, Uint8* stream, int bytes) {
   static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)));
 }
@@ -75,9 +88,12 @@ void DesktopAudio::open(const std::function<void(const std::string&)>& note) {
   };
   mixer_ = std::make_shared<Mixer>(48000);
   SDL_AudioSpec have{};
-  device_ = tryOpen(have);
+  std::string why = "no sound card or sound server";
+  if (soundDeviceLikely()) {
+    device_ = tryOpen(have);
+    if (!device_) why = SDL_GetError();
+  }
   if (!device_) {
-    std::string why = SDL_GetError();
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     device_ = tryOpen(have);
     dummy_ = true;
@@ -86,8 +102,6 @@ void DesktopAudio::open(const std::function<void(const std::string&)>& note) {
   setAudioService(std::make_unique<MixingAudioService>(mixer_));
   if (device_) SDL_PauseAudioDevice(device_, 0);
 }
-
-void DesktopAudio::frame() {}
 
 void DesktopAudio::close() {
   if (device_) {

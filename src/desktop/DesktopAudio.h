@@ -18,7 +18,6 @@ class DesktopAudio {
   // Opens the device (or the dummy one) and installs the mixing service; `note` gets one line
   // when it falls back.
   void open(const std::function<void(const std::string&)>& note);
-  void frame();
   void close();
   bool dummy() const { return dummy_; }
 

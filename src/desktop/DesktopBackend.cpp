@@ -79,7 +79,6 @@ class DesktopBackend final : public Backend {
       rt.post([this, actions = std::move(actions)] {
         for (auto& a : actions) router_.apply(a);
       });
-    audio_.frame();
 
     auto now = Clock::now();
     double real = std::chrono::duration<double>(now - last_).count();
