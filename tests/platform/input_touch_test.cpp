@@ -117,6 +117,12 @@ TEST_F(DragTest, APressedPointerDragsTheNodeUnderItPastTheThreshold) {
   EXPECT_FALSE(PointerEvents::dragging(0));
 
   log->calls.clear();
+  PointerEvents::press(0, c);
+  PointerEvents::move(0, c + Vec2{0, 30});
+  PointerEvents::press(0, c);  // the release was lost: the drag ends before a new press
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"begin 0,30", "drag 0,30", "end"}));
+
+  log->calls.clear();
   PointerEvents::press(1, {0, 0});  // nothing under it
   PointerEvents::move(1, {100, 0});
   PointerEvents::release(1, {100, 0});

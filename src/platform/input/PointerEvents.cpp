@@ -103,6 +103,8 @@ Node* dragTargetAt(Vec2 screenPoint) {
 }
 
 void PointerEvents::press(int id, Vec2 position) {
+  // A press without the release of the last one (a lost event) ends that drag first.
+  if (auto it = pointers().find(id); it != pointers().end()) release(id, it->second.last);
   Pointer p;
   p.press = p.last = position;
   p.target = dragTargetAt(position);
