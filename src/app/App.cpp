@@ -51,6 +51,7 @@ bool App::start() {
   Log::setEcho(!options_.quiet);
   Application::setBuildFlags({options_.editor, options_.development, false});
   registerAllTypes();
+  resetArPlatformState();  // a second app in one process (tests) starts with a clean tracker
 
   if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
   settings_ = std::make_unique<SettingsStore>();
