@@ -61,7 +61,11 @@ Image loadImage(const char* path, int channels) {
 
 bool saveImage(const char* path, const ImageView& image) {
   if (image.empty()) return false;
-  return cv::imwrite(path, wrap(image));
+  try {
+    return cv::imwrite(path, wrap(image));
+  } catch (const cv::Exception&) {  // unknown extension: a failure like any other
+    return false;
+  }
 }
 
 // ---- OpenCV bridge ----

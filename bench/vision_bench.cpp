@@ -1,0 +1,343 @@
+// Recognition bench: detection rates per condition against the detector libraries' defaults on
+// the same frames, then time per frame on one core and with threads.
+//   vision_bench [--study=markers|pictures|all|none] [--quick] [benchmark flags]
+// The study prints tables (rates, false positives, median ms); the benchmarks after it give the
+// per-frame costs with Google Benchmark.
+//
+// [SECTION] scenes       boards and shots of the virtual camera
+// [SECTION] markers      rate study of the coded markers
+// [SECTION] pictures     rate study of the pictures
+// [SECTION] benchmarks   per-frame costs
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <opencv2/core.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/pictures/PartPictures.h"
+#include "vision/MarkerTracker.h"
+#include "vision/Markers.h"
+#include "vision/PictureTracker.h"
+#include "vision/ReferenceDetectors.h"
+#include "vision/VirtualCamera.h"
+
+using namespace el;
+using namespace el::vision;
+
+namespace {
+
+bool gQuick = false;
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs f(i) for i in [0, n) on every core.
+void parallelFor(int n, const std::function<void(int)>& f) {
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  int threads = std::max(1u, std::thread::hardware_concurrency());
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (int i; (i = next++) < n;) f(i);
+    });
+  for (auto& th : pool) th.join();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] scenes
+
+// A page with `count` markers (ids 1..count) in a row-major grid, 50 mm squares, two-cell
+// margins. `aruco` draws OpenCV 6x6 codes instead (for the 6x6 dictionary's figures).
+Board markerBoard(int count, bool aruco) {
+  float size = 50, margin = size / 8 * 2, cell = size + 2 * margin + 10;
+  int cols = count == 1 ? 1 : 2, rows = (count + cols - 1) / cols;
+  Board b;
+  float ppm = 8;
+  b.widthMm = cols * cell + 20;
+  b.heightMm = rows * cell + 20;
+  cv::Mat page(int(b.heightMm * ppm), int(b.widthMm * ppm), CV_8U, cv::Scalar(255));
+  for (int i = 0; i < count; ++i) {
+    int id = i + 1;
+    float x = 10 + (i % cols) * cell + 5, y = 10 + (i / cols) * cell + 5;
+    int px = int(size / 8 * ppm);
+    Image m = aruco ? aruco6x6Image(id, px, 2) : markerImage(id, px, 2);
+    cv::Mat mm(m.height, m.width, CV_8U, m.pixels.data());
+    mm.copyTo(page(cv::Rect(int(x * ppm), int(y * ppm), m.width, m.height)));
+    b.items.push_back({SheetItem::Marker, id, 0, x + margin, y + margin, size, size, size_t(i)});
+  }
+  b.image = Image(page.cols, page.rows, 1);
+  std::memcpy(b.image.pixels.data(), page.data, b.image.pixels.size());
+  return b;
+}
+
+struct Look {
+  const char* name;
+  float blur, noise;
+};
+const Look kLooks[] = {{"clean", 0, 0}, {"blur1.5+noise4", 1.5f, 4}, {"blur3+noise8", 3, 8}};
+
+struct Detector {
+  std::string name;
+  std::function<std::vector<MarkerDetection>(const Frame&)> detect;
+  std::function<void()> reset;
+};
+
+std::vector<Detector> makeDetectors(bool includeAruco6x6Only) {
+  std::vector<Detector> ds;
+  if (includeAruco6x6Only) {
+    auto r = std::make_shared<ReferenceMarkerDetector>(ReferenceDetector::Aruco6x6);
+    ds.push_back({"aruco-6x6-default", [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
+    return ds;
+  }
+  MarkerTrackerOptions to;
+  to.detector.markerSize = 0.05f;
+  if (const char* e = std::getenv("VISION_DECIMATE")) to.detector.quadDecimate = float(std::atof(e));
+  auto tracker = std::make_shared<MarkerTracker>(to);
+  ds.push_back({"ours (tracker)", [tracker](const Frame& f) { return tracker->process(f.image.view(), &f.camera); },
+                [tracker] { tracker->reset(); }});
+  auto full = std::make_shared<MarkerDetector>(to.detector);
+  ds.push_back({"ours (full frame)", [full](const Frame& f) { return full->detect(f.image.view(), &f.camera); }, [] {}});
+  for (ReferenceDetector w : {ReferenceDetector::AprilTagDefault, ReferenceDetector::ArucoApriltag36h11}) {
+    auto r = std::make_shared<ReferenceMarkerDetector>(w);
+    ds.push_back({referenceName(w), [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
+  }
+  return ds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] markers
+
+struct Tally {
+  long truth = 0, found = 0, wrong = 0, frames = 0;
+  double rotErr = 0;
+  long poses = 0, poseOff10 = 0;
+  void add(const Tally& o) {
+    truth += o.truth; found += o.found; wrong += o.wrong; frames += o.frames;
+    rotErr += o.rotErr; poses += o.poses; poseOff10 += o.poseOff10;
+  }
+};
+
+// Scores detections against the truth: a hit has the right id and corners within 4 px (or a
+// tenth of the side); anything else is a false positive.
+void score(const Frame& f, const std::vector<MarkerDetection>& ds, Tally& t) {
+  ++t.frames;
+  for (const TruthItem& ti : f.truth)
+    if (ti.kind == SheetItem::Marker && ti.inView) ++t.truth;
+  for (const MarkerDetection& d : ds) {
+    const TruthItem* ti = f.find(SheetItem::Marker, d.id);
+    bool ok = ti != nullptr;
+    if (ok) {
+      float err = 0;
+      for (int c = 0; c < 4; ++c) err = std::max(err, (d.corners[c] - ti->corners[c]).length());
+      ok = err < std::max(4.0f, ti->sidePixels / 10);
+      if (ok && d.hasPose) {
+        float e = rotationErrorDeg(d.pose, ti->pose);
+        t.rotErr += e;
+        ++t.poses;
+        if (e > 10) ++t.poseOff10;
+      }
+    }
+    // A marker a little out of the frame may still be found (the sides are extended to the
+    // corner): right, but not counted as a hit.
+    if (ok && ti->inView) ++t.found;
+    else if (!ok) ++t.wrong;
+  }
+}
+
+void markerStudy() {
+  const int sizes[] = {40, 60, 100, 160, 250};
+  const float tilts[] = {0, 30, 45, 60};
+  const int frames = gQuick ? 8 : 20;
+  struct Cond { int res, markers, size; float tilt; int look; };
+  std::vector<Cond> conds;
+  for (int res = 0; res < 2; ++res)
+    for (int markers : {1, 4})
+      for (int s : sizes)
+        for (float tilt : tilts)
+          for (int look = 0; look < 3; ++look) conds.push_back({res, markers, s, tilt, look});
+  std::vector<std::string> names;
+  for (auto& d : makeDetectors(false)) names.push_back(d.name);
+  names.push_back("aruco-6x6-default");
+  // results[cond][detector]
+  std::vector<std::vector<Tally>> results(conds.size(), std::vector<Tally>(names.size()));
+  Board boards[2][2] = {{markerBoard(1, false), markerBoard(4, false)},
+                        {markerBoard(1, true), markerBoard(4, true)}};
+  parallelFor(int(conds.size()), [&](int ci) {
+    const Cond& c = conds[size_t(ci)];
+    for (int aruco = 0; aruco < 2; ++aruco) {
+      VirtualCamera cam(boards[aruco][c.markers == 4], std::uint64_t(1000 + ci));
+      Shot s;
+      if (c.res == 1) { s.width = 1280; s.height = 720; }
+      for (int i = 0; i < c.markers; ++i) s.aim.push_back(i);
+      s.targetPixels = float(c.size);
+      s.tiltDeg = c.tilt;
+      s.tiltDirectionDeg = float(ci * 37 % 360);
+      s.rollDeg = float(ci * 53 % 360);
+      s.moving = true;
+      s.focusBlur = kLooks[c.look].blur;
+      s.noise = kLooks[c.look].noise;
+      s.lightGradient = 0.3f;
+      std::vector<Detector> ds = makeDetectors(aruco == 1);
+      for (int k = 0; k < frames; ++k) {
+        Frame f = cam.render(s, k / 30.0);
+        for (size_t di = 0; di < ds.size(); ++di)
+          score(f, ds[di].detect(f), results[size_t(ci)][aruco ? names.size() - 1 : di]);
+      }
+    }
+  });
+
+  auto table = [&](const char* title, const std::function<std::string(const Cond&)>& key) {
+    std::map<std::string, std::vector<Tally>> rows;
+    for (size_t ci = 0; ci < conds.size(); ++ci) {
+      auto& row = rows[key(conds[ci])];
+      row.resize(names.size());
+      for (size_t d = 0; d < names.size(); ++d) row[d].add(results[ci][d]);
+    }
+    std::printf("\nMarker detection rate by %s (false positives in brackets when any)\n%-22s", title, "");
+    for (auto& n : names) std::printf(" %20s", n.c_str());
+    std::printf("\n");
+    for (auto& [k, row] : rows) {
+      std::printf("%-22s", k.c_str());
+      for (auto& t : row) {
+        char cell[64];
+        std::snprintf(cell, sizeof cell, t.wrong ? "%.3f (%ld)" : "%.3f", t.truth ? double(t.found) / t.truth : 0.0, t.wrong);
+        std::printf(" %20s", cell);
+      }
+      std::printf("\n");
+    }
+  };
+  const char* res[] = {"640x480", "1280x720"};
+  table("look", [&](const Cond& c) { return std::string(kLooks[c.look].name); });
+  table("size", [&](const Cond& c) { char b[32]; std::snprintf(b, sizeof b, "%3d px", c.size); return std::string(b); });
+  table("tilt", [&](const Cond& c) { char b[32]; std::snprintf(b, sizeof b, "tilt %2.0f", double(c.tilt)); return std::string(b); });
+  table("resolution", [&](const Cond& c) { return std::string(res[c.res]); });
+  table("look and size", [&](const Cond& c) {
+    char b[48]; std::snprintf(b, sizeof b, "%s %3d px", kLooks[c.look].name, c.size); return std::string(b); });
+  Tally all[8];
+  for (auto& r : results) for (size_t d = 0; d < names.size(); ++d) all[d].add(r[d]);
+  std::printf("\nPose: mean rotation error (deg) / share of poses more than 10 deg off\n");
+  for (size_t d = 0; d < names.size(); ++d)
+    if (all[d].poses)
+      std::printf("  %-20s %.2f / %.4f\n", names[d].c_str(), all[d].rotErr / all[d].poses,
+                  double(all[d].poseOff10) / all[d].poses);
+}
+
+// False positives on frames with no marker: the bare table, and the picture page.
+void emptyFrameStudy() {
+  const int frames = gQuick ? 30 : 150;
+  std::vector<std::string> names;
+  for (auto& d : makeDetectors(false)) names.push_back(d.name);
+  names.push_back("aruco-6x6-default");
+  std::vector<long> wrong(names.size(), 0);
+  std::mutex mu;
+  std::vector<SheetPart> parts = tools::enginePartSheetParts();
+  SheetOptions so;
+  so.markers = false;
+  Board pictures = sheetBoard(parts, so, 0, 4);
+  parallelFor(frames, [&](int i) {
+    VirtualCamera cam(i % 2 ? pictures : Board{Image(8, 8, 1), 1, 1, {}}, std::uint64_t(50000 + i));
+    Shot s;
+    if (i % 3 == 0) { s.width = 1280; s.height = 720; }
+    s.distance = 0.25f + 0.05f * (i % 10);
+    s.tiltDeg = float(i * 7 % 60);
+    s.tiltDirectionDeg = float(i * 31 % 360);
+    s.moving = true;
+    s.noise = float(i % 3) * 3;
+    std::vector<Detector> ds = makeDetectors(false);
+    std::vector<Detector> ds6 = makeDetectors(true);
+    ds.insert(ds.end(), ds6.begin(), ds6.end());
+    std::vector<long> w(ds.size(), 0);
+    for (int k = 0; k < 4; ++k) {
+      Frame f = cam.render(s, k / 30.0);
+      for (size_t d = 0; d < ds.size(); ++d) w[d] += long(ds[d].detect(f).size());
+    }
+    std::lock_guard<std::mutex> lock(mu);
+    for (size_t d = 0; d < ds.size(); ++d) wrong[d] += w[d];
+  });
+  std::printf("\nFalse positives on %d frames without markers (table, picture page)\n", frames * 4);
+  for (size_t d = 0; d < names.size(); ++d) std::printf("  %-22s %ld\n", names[d].c_str(), wrong[d]);
+}
+
+// Median ms per frame of each detector on one core, over moving sequences.
+void markerTiming() {
+  cv::setNumThreads(1);
+  const int frames = gQuick ? 40 : 150;
+  std::printf("\nMedian ms per frame, one core, moving hand-held sequences (%d frames)\n", frames);
+  std::printf("%-28s", "");
+  std::vector<std::string> names;
+  for (auto& d : makeDetectors(false)) names.push_back(d.name);
+  for (auto& n : names) std::printf(" %20s", n.c_str());
+  std::printf("\n");
+  for (int res = 0; res < 2; ++res)
+    for (int markers : {0, 1, 4})
+      for (int look = 0; look < 2; ++look) {
+        Board b = markerBoard(std::max(1, markers), false);
+        if (markers == 0) b.items.clear(), b.image = Image(8, 8, 1), b.widthMm = b.heightMm = 1;
+        VirtualCamera cam(b, 77);
+        Shot s;
+        if (res) { s.width = 1280; s.height = 720; }
+        for (int i = 0; i < markers; ++i) s.aim.push_back(i);
+        s.targetPixels = res ? 140 : 90;
+        s.distance = 0.4f;
+        s.tiltDeg = 35;
+        s.moving = true;
+        s.focusBlur = kLooks[look].blur;
+        s.noise = kLooks[look].noise;
+        std::vector<Frame> seq = cam.sequence(s, frames);
+        std::vector<Detector> ds = makeDetectors(false);
+        char label[64];
+        std::snprintf(label, sizeof label, "%s %d marker%s %s", res ? "1280x720" : "640x480", markers,
+                      markers == 1 ? "" : "s", kLooks[look].name);
+        std::printf("%-28s", label);
+        for (auto& d : ds) {
+          std::vector<double> ms;
+          for (const Frame& f : seq) {
+            double t0 = nowMs();
+            benchmark::DoNotOptimize(d.detect(f));
+            ms.push_back(nowMs() - t0);
+          }
+          std::printf(" %20.2f", median(ms));
+        }
+        std::printf("\n");
+      }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string study = "all";
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--study=", 8) == 0) study = argv[i] + 8;
+    else if (std::strcmp(argv[i], "--quick") == 0) gQuick = true;
+    else rest.push_back(argv[i]);
+  }
+  if (study == "all" || study == "markers") {
+    markerStudy();
+    emptyFrameStudy();
+    markerTiming();
+  }
+  int n = int(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

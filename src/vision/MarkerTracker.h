@@ -1,0 +1,57 @@
+#pragma once
+// Coded markers on a camera feed: a full-frame detection now and then, and between them each
+// known marker is searched again only in a small region around where it is expected, at a
+// resolution suited to its size. A region search costs a fraction of a full one and, at full
+// resolution for small markers, finds more of them. A marker missed in its region triggers a
+// full detection in the same frame, so following never loses what a full search would find.
+
+#include <vector>
+
+#include "vision/MarkerDetector.h"
+
+namespace el::vision {
+
+struct MarkerTrackerOptions {
+  MarkerDetectorOptions detector;
+  // Frames between full detections while markers are followed (new markers are found within
+  // this many frames). With nothing followed every frame gets a full detection.
+  int fullDetectionInterval = 6;
+  // Search region: the expected square grown by this fraction of its side on every side.
+  float regionGrowth = 0.5f;
+  // Region searches run at a decimation that leaves a marker about this many pixels wide.
+  float regionMarkerPixels = 40;
+};
+
+struct MarkerTrackerStats {
+  long frames = 0, fullDetections = 0, regionSearches = 0;
+};
+
+class MarkerTracker {
+ public:
+  explicit MarkerTracker(MarkerTrackerOptions options = {});
+
+  // The markers of this frame (any channel count), with poses. Frames must come in order.
+  std::vector<MarkerDetection> process(const ImageView& frame,
+                                       const CameraIntrinsics* camera = nullptr);
+  // Forgets every followed marker (a new scene, a cut in the feed).
+  void reset();
+
+  const MarkerTrackerOptions& options() const { return options_; }
+  const MarkerTrackerStats& stats() const { return stats_; }
+
+ private:
+  struct Track {
+    MarkerDetection last;
+    Vec2 velocity[4];
+    bool found = false;
+  };
+  void searchRegion(const ImageView& gray, Track& track, std::vector<MarkerDetection>& out);
+
+  MarkerTrackerOptions options_;
+  MarkerDetector detector_;
+  std::vector<Track> tracks_;
+  int sinceFull_ = 0;
+  MarkerTrackerStats stats_;
+};
+
+}  // namespace el::vision

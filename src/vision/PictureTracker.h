@@ -1,0 +1,93 @@
+#pragma once
+// Pictures (image targets): recognition of known pictures by natural features, and following
+// found pictures from frame to frame.
+//
+// Recognition: ORB features of the frame are matched (LSH index) against features learnt from
+// each picture seen straight on and from synthetic tilted views, so that steep views match
+// too; a picture is taken only when a RANSAC homography holds enough inliers and gives a sane
+// quadrilateral. Following: optical flow of corners inside the picture from the last frame
+// plus a homography; every few frames the frame is rectified onto the picture by the current
+// homography and aligned to the picture itself, which removes the drift of chained flow.
+
+#include <memory>
+#include <vector>
+
+#include "vision/Vision.h"
+
+namespace el::vision {
+
+struct PictureTarget {
+  int id = 0;
+  Image image;                // any channel count
+  float widthMetres = 0.085f; // printed width, for the pose
+};
+
+struct PictureDetection {
+  int id = -1;
+  Vec2 corners[4];  // top-left, top-right, bottom-right, bottom-left of the picture, pixels
+  Pose pose;        // picture frame as in Vision.h, metres
+  bool hasPose = false;
+  int inliers = 0;
+  bool tracked = false;  // followed from an earlier frame rather than recognised anew
+};
+
+struct PictureOptions {
+  int frameFeatures = 900;      // ORB features per frame for recognition
+  int minInliers = 14;          // homography inliers for a recognition
+  float minInlierRatio = 0.25f; // of the matches to that picture
+  int trackPoints = 120;        // points followed by optical flow
+  int alignInterval = 5;        // frames between alignments to the picture (drift removal)
+  int recogniseInterval = 8;    // frames between recognitions while pictures are followed
+};
+
+class PictureRecognizer {
+ public:
+  explicit PictureRecognizer(PictureOptions options = {});
+  ~PictureRecognizer();
+  PictureRecognizer(const PictureRecognizer&) = delete;
+  PictureRecognizer& operator=(const PictureRecognizer&) = delete;
+
+  // Learns a picture (takes a few tens of ms: synthetic views). Call before recognise().
+  void add(const PictureTarget& target);
+  int count() const;
+  const PictureOptions& options() const;
+
+  // Every known picture found in the frame (any channel count), with pose.
+  std::vector<PictureDetection> recognise(const ImageView& frame,
+                                          const CameraIntrinsics* camera = nullptr);
+
+ private:
+  friend class PictureTracker;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class PictureTracker {
+ public:
+  // The recogniser must outlive the tracker.
+  explicit PictureTracker(PictureRecognizer& recognizer);
+  ~PictureTracker();
+  PictureTracker(const PictureTracker&) = delete;
+  PictureTracker& operator=(const PictureTracker&) = delete;
+
+  // The pictures of this frame; frames must come in order.
+  std::vector<PictureDetection> process(const ImageView& frame,
+                                        const CameraIntrinsics* camera = nullptr);
+  void reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// How well a picture can be recognised, for the content check: 0 (hopeless) to 100.
+struct FeatureRichness {
+  float score = 0;
+  int keypoints = 0;        // ORB features found on the picture (at most 500)
+  float coverage = 0;       // share of an 8x6 grid's cells holding features
+  float blurredShare = 0;   // features kept after a blur of 2 px, relative to the sharp ones
+  float distinctiveness = 0;  // share of features whose nearest other feature is far
+};
+FeatureRichness rateFeatureRichness(const ImageView& picture);
+
+}  // namespace el::vision
