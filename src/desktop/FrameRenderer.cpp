@@ -72,7 +72,7 @@ void FrameRenderer::release() {
   blurProgram_ = quadVao_ = 0;
 }
 
-void FrameRenderer::render(int w, int h) {
+void FrameRenderer::render(int w, int h, bool transparent) {
   ++frame_;
   if (w != width_ || h != height_ || !target_.fbo) {
     target_.make(w, h, true);
@@ -80,7 +80,10 @@ void FrameRenderer::render(int w, int h) {
     height_ = h;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
-  scene_.draw(w, h);
+  if (!scene_.draw(w, h) && transparent) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   ui_.draw(w, h, [this](SnapshotEffect& fx) { return snapshot(fx); });
   // Captures of effects that were not drawn this frame are freed.
   for (auto it = snapshots_.begin(); it != snapshots_.end();) {
@@ -137,7 +140,7 @@ void FrameRenderer::present(int dw, int dh) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool FrameRenderer::readPixels(std::vector<std::uint8_t>& rgb, int& w, int& h) {
+bool FrameRenderer::readPixels(std::vector<std::uint8_t>& out, int& w, int& h, bool withAlpha) {
   if (!target_.fbo) return false;
   w = width_;
   h = height_;
@@ -146,21 +149,24 @@ bool FrameRenderer::readPixels(std::vector<std::uint8_t>& rgb, int& w, int& h) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // GL's rows start at the bottom; alpha is dropped (the picture is opaque).
-  rgb.resize(size_t(w) * h * 3);
+  // GL's rows start at the bottom. Without alpha the picture is opaque; with it, colours that
+  // blending left premultiplied are divided back.
+  int n = withAlpha ? 4 : 3;
+  out.resize(size_t(w) * h * n);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = rgba.data() + size_t(h - 1 - y) * w * 4;
-    std::uint8_t* dst = rgb.data() + size_t(y) * w * 3;
+    std::uint8_t* dst = out.data() + size_t(y) * w * n;
     for (int x = 0; x < w; ++x) {
-      dst[x * 3] = src[x * 4];
-      dst[x * 3 + 1] = src[x * 4 + 1];
-      dst[x * 3 + 2] = src[x * 4 + 2];
+      int a = src[x * 4 + 3];
+      for (int c = 0; c < 3; ++c)
+        dst[x * n + c] = withAlpha && a > 0 && a < 255 ? std::uint8_t(std::min(255, src[x * 4 + c] * 255 / a)) : src[x * 4 + c];
+      if (withAlpha) dst[x * n + 3] = std::uint8_t(a);
     }
   }
   return true;
 }
 
-bool writePng(const std::string& file, const std::uint8_t* rgb, int w, int h, std::string& error) {
+bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error, int channels) {
   FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) {
     error = file + ": cannot be written";
@@ -175,11 +181,12 @@ bool writePng(const std::string& file, const std::uint8_t* rgb, int w, int h, st
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(rgb + size_t(y) * w * 3));
+  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(px + size_t(y) * w * channels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   bool ok = std::fclose(f) == 0;

@@ -21,12 +21,13 @@ class FrameRenderer {
   // `fonts` is the folder with the bundled fonts (assets/fonts).
   bool init(const std::filesystem::path& fonts, std::string& error);
   void release();
-  // Draws the runtime's scenes at w x h pixels.
-  void render(int w, int h);
+  // Draws the runtime's scenes at w x h pixels; `transparent` clears to no colour at all where
+  // no camera draws (for pictures made from the UI).
+  void render(int w, int h, bool transparent = false);
   // Copies the last frame onto the window's frame buffer (its drawable size may differ).
   void present(int drawableWidth, int drawableHeight);
-  // The last frame as RGB, rows top first.
-  bool readPixels(std::vector<std::uint8_t>& rgb, int& w, int& h);
+  // The last frame as RGB (or RGBA with straight alpha), rows top first.
+  bool readPixels(std::vector<std::uint8_t>& out, int& w, int& h, bool withAlpha = false);
   UiRenderer& ui() { return ui_; }
 
  private:
@@ -49,7 +50,7 @@ class FrameRenderer {
   int width_ = 0, height_ = 0;
 };
 
-// Writes RGB pixels (rows top first) as a PNG; false with the reason.
-bool writePng(const std::string& file, const std::uint8_t* rgb, int w, int h, std::string& error);
+// Writes RGB (or RGBA, channels 4) pixels, rows top first, as a PNG; false with the reason.
+bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error, int channels = 3);
 
 }  // namespace el::desktop

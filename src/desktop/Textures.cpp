@@ -33,8 +33,14 @@ const Texture* Textures::file(const std::string& path) {
     int w = 0, h = 0;
     std::string error;
     Texture t;
-    if (decodePicture(path, rgba, w, h, error)) t = makeTexture(w, h, rgba.data(), GL_RGBA);
-    else Log::warning(error);
+    if (decodePicture(path, rgba, w, h, error)) {
+      t = makeTexture(w, h, rgba.data(), GL_RGBA);
+      // Pictures are often drawn much smaller than they are (a logo in a sidebar).
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+      Log::warning(error);
+    }
     it = byFile_.emplace(path, t).first;
   }
   return it->second.id ? &it->second : nullptr;
