@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "desktop/Meshes.h"
 
@@ -56,6 +59,34 @@ TEST(MeshTest, AHollowCylinderHasAnInnerWallFacingTheHole) {
     EXPECT_GE(r, 0.5f - 1e-4f) << "nothing inside the hole";
   }
   EXPECT_GT(inner, 0);
+}
+
+TEST(MeshTest, AGltfTriangleWithItsNodeTransformAndColour) {
+  // One triangle in a side-by-side buffer, moved by its node, without normals in the file.
+  auto dir = std::filesystem::temp_directory_path() / "desktop_mesh_test";
+  std::filesystem::create_directories(dir);
+  const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t idx[4] = {0, 1, 2, 0};
+  std::ofstream(dir / "tri.bin", std::ios::binary).write(reinterpret_cast<const char*>(pos), sizeof pos)
+      .write(reinterpret_cast<const char*>(idx), sizeof idx);
+  std::ofstream(dir / "tri.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"mesh": 0, "translation": [2, 0, 0]}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0, 1]}}],
+    "buffers": [{"uri": "tri.bin", "byteLength": 44}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+                  {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
+  std::vector<ModelPart> parts;
+  std::string error;
+  ASSERT_TRUE(loadGltf((dir / "tri.gltf").string(), parts, error)) << error;
+  ASSERT_EQ(parts.size(), 1u);
+  const MeshData& m = parts[0].mesh;
+  ASSERT_EQ(m.vertexCount(), 3u);
+  EXPECT_EQ(m.position(1), Vec3(-3, 0, 0)) << "moved by its node, then mirrored on x";
+  EXPECT_NEAR(std::fabs(m.normal(0).z), 1, 1e-5f) << "a face normal where the file has none";
+  EXPECT_EQ(parts[0].color, Color(1, 0.5f, 0, 1));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(MeshTest, ABrokenModelFileSaysWhy) {

@@ -16,6 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SnapshotEffect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -167,6 +168,27 @@ TEST_F(RenderTest, ABoxInFrontOfTheCameraIsLit) {
   mr->setEnabled(false);
   draw();
   EXPECT_TRUE(isColor(W / 2, H / 2, 0, 0, 255)) << "a disabled renderer is not drawn";
+}
+
+TEST_F(RenderTest, ASnapshotIsBlurredFrozenUntilCapturedAgainAndReleased) {
+  Image* left = image(canvasNode, 0, 0, W / 2, H, {1, 0, 0, 1});
+  image(canvasNode, W / 2, 0, W / 2, H, {0, 1, 0, 1});
+  auto* fx = rect(canvasNode, 0, 0, W, H)->addComponent<SnapshotEffect>();
+  fx->blurRadius = 40;
+  draw();
+  const std::uint8_t* edge = px(W / 2, H / 2);
+  EXPECT_GT(edge[0], 40);
+  EXPECT_GT(edge[1], 40) << "red and green meet blurred";
+  EXPECT_TRUE(isColor(10, H / 2, 255, 0, 0, 12));
+  left->color = {0, 0, 1, 1};
+  draw();
+  EXPECT_TRUE(isColor(10, H / 2, 255, 0, 0, 12)) << "the backdrop stays as captured";
+  fx->Capture();
+  draw();
+  EXPECT_TRUE(isColor(10, H / 2, 0, 0, 255, 12));
+  fx->Release();
+  draw();
+  EXPECT_TRUE(isColor(W / 2 - 1, H / 2, 0, 0, 255)) << "released: the sharp screen again";
 }
 
 TEST_F(RenderTest, ThePointerPicksTheTopmostButton) {
