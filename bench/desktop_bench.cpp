@@ -38,14 +38,17 @@ void homeFrames(benchmark::State& state, const char* backend) {
     for (int i = 0; i < 600; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       a.frame();
-      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      us.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
   }
   std::sort(us.begin(), us.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["p99_us"] = us[us.size() * 99 / 100];
   const char* display = std::getenv("DISPLAY");
-  state.SetLabel(std::string(backend) + (std::string(backend) == "desktop" && !(display && *display) ? " (off-screen)" : ""));
+  state.SetLabel(std::string(backend) + (std::string(backend) == "desktop" && !(display && *display)
+                                             ? " (off-screen)"
+                                             : ""));
 }
 
 void BM_HomeDesktop(benchmark::State& state) { homeFrames(state, "desktop"); }

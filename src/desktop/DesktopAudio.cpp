@@ -66,7 +66,8 @@ bool soundDeviceLikely() {
 }
 
 void callback(void* user, Uint8* stream, int bytes) {
-  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)));
+  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream),
+                                 size_t(bytes) / (2 * sizeof(float)));
 }
 
 }  // namespace

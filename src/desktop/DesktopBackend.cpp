@@ -29,7 +29,8 @@ void note(const std::string& line) {
 }
 
 std::filesystem::path fontFolder() {
-  if (Content* c = currentContent(); c && std::filesystem::exists(c->root() / "fonts")) return c->root() / "fonts";
+  if (Content* c = currentContent(); c && std::filesystem::exists(c->root() / "fonts"))
+    return c->root() / "fonts";
   return std::filesystem::path(ENGINELAB_SOURCE_ASSETS) / "fonts";
 }
 
@@ -70,9 +71,12 @@ class DesktopBackend final : public Backend {
     std::vector<InputAction> actions;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) rt.requestQuit();
-      else if (e.type == SDL_WINDOWEVENT) windowEvent(e.window, rt);
-      else mapper_.map(e, actions);
+      if (e.type == SDL_QUIT)
+        rt.requestQuit();
+      else if (e.type == SDL_WINDOWEVENT)
+        windowEvent(e.window, rt);
+      else
+        mapper_.map(e, actions);
     }
     mapper_.endFrame(actions);
     if (!actions.empty())
@@ -90,7 +94,8 @@ class DesktopBackend final : public Backend {
 
   void endFrame(Runtime& rt) override {
     renderer_.render(rt.screenWidth, rt.screenHeight);
-    while (!options_.screenshotsAt.empty() && rt.unscaledTime + 1e-9 >= options_.screenshotsAt.front().first) {
+    while (!options_.screenshotsAt.empty() &&
+           rt.unscaledTime + 1e-9 >= options_.screenshotsAt.front().first) {
       std::string file = options_.screenshotsAt.front().second;
       options_.screenshotsAt.erase(options_.screenshotsAt.begin());
       if (screenshot(file)) note("screenshot " + file);
@@ -140,12 +145,23 @@ class DesktopBackend final : public Backend {
       }
       // Changes only: the first focus a new window gets is not news to the app. Scripted runs
       // leave pause and focus to the script, so their log does not depend on the desktop.
-      case SDL_WINDOWEVENT_MINIMIZED: setPaused(true, rt); break;
-      case SDL_WINDOWEVENT_RESTORED: setPaused(false, rt); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: setFocused(false, rt); break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: setFocused(true, rt); break;
-      case SDL_WINDOWEVENT_CLOSE: rt.requestQuit(); break;
-      default: break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        setPaused(true, rt);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        setPaused(false, rt);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        setFocused(false, rt);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setFocused(true, rt);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        rt.requestQuit();
+        break;
+      default:
+        break;
     }
   }
   void setPaused(bool p, Runtime& rt) {
@@ -163,7 +179,8 @@ class DesktopBackend final : public Backend {
     // A scripted run off-screen has nobody watching: it runs as fast as it can.
     if (!options_.pace || (options_.simulatedClock && window_.offscreen())) return;
     int fps = rt.targetFrameRate > 0 ? rt.targetFrameRate : 60;
-    auto next = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto next = frameStart_ + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(1.0 / fps));
     auto now = Clock::now();
     if (next > now) std::this_thread::sleep_until(next);
     // Late frames start the next budget from now instead of trying to catch up.

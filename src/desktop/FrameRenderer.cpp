@@ -97,7 +97,8 @@ void FrameRenderer::render(int w, int h, bool transparent) {
   }
 }
 
-void FrameRenderer::pass(GLuint program, const Texture& from, Target& to, float dx, float dy, float radius) {
+void FrameRenderer::pass(GLuint program, const Texture& from, Target& to, float dx, float dy,
+                         float radius) {
   glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
   glViewport(0, 0, to.color.width, to.color.height);
   glUseProgram(program);
@@ -113,7 +114,8 @@ const Texture* FrameRenderer::snapshot(SnapshotEffect& fx) {
   Snapshot& s = snapshots_[&fx];
   s.frame = frame_;
   int sw = std::max(1, width_ / kSnapshotDownscale), sh = std::max(1, height_ / kSnapshotDownscale);
-  if (s.generation == fx.generation() && s.blurred.fbo && s.blurred.color.width == sw) return &s.blurred.color;
+  if (s.generation == fx.generation() && s.blurred.fbo && s.blurred.color.width == sw)
+    return &s.blurred.color;
   // Capture what is drawn so far, shrink it, then blur it across and down.
   s.generation = fx.generation();
   s.blurred.make(sw, sh, false);
@@ -159,14 +161,17 @@ bool FrameRenderer::readPixels(std::vector<std::uint8_t>& out, int& w, int& h, b
     for (int x = 0; x < w; ++x) {
       int a = src[x * 4 + 3];
       for (int c = 0; c < 3; ++c)
-        dst[x * n + c] = withAlpha && a > 0 && a < 255 ? std::uint8_t(std::min(255, src[x * 4 + c] * 255 / a)) : src[x * 4 + c];
+        dst[x * n + c] = withAlpha && a > 0 && a < 255
+                             ? std::uint8_t(std::min(255, src[x * 4 + c] * 255 / a))
+                             : src[x * 4 + c];
       if (withAlpha) dst[x * n + 3] = std::uint8_t(a);
     }
   }
   return true;
 }
 
-bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error, int channels) {
+bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error,
+              int channels) {
   FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) {
     error = file + ": cannot be written";
@@ -181,12 +186,13 @@ bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(px + size_t(y) * w * channels));
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, const_cast<png_bytep>(px + size_t(y) * w * channels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   bool ok = std::fclose(f) == 0;

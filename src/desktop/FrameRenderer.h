@@ -51,6 +51,7 @@ class FrameRenderer {
 };
 
 // Writes RGB (or RGBA, channels 4) pixels, rows top first, as a PNG; false with the reason.
-bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error, int channels = 3);
+bool writePng(const std::string& file, const std::uint8_t* px, int w, int h, std::string& error,
+              int channels = 3);
 
 }  // namespace el::desktop

@@ -67,7 +67,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
 }
 
 Vec3 Mat4::transformPoint(Vec3 p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
           m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
@@ -103,7 +104,8 @@ GLuint compile(const char* name, GLenum kind, const char* src) {
 }  // namespace
 
 GLuint makeProgram(const char* name, const char* vertex, const char* fragment) {
-  GLuint v = compile(name, GL_VERTEX_SHADER, vertex), f = compile(name, GL_FRAGMENT_SHADER, fragment);
+  GLuint v = compile(name, GL_VERTEX_SHADER, vertex),
+         f = compile(name, GL_FRAGMENT_SHADER, fragment);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);

@@ -16,7 +16,8 @@ bool hasDisplay() {
 }
 }  // namespace
 
-bool GlWindow::open(const char* title, int w, int h, bool fullscreen, bool hidden, std::string& error) {
+bool GlWindow::open(const char* title, int w, int h, bool fullscreen, bool hidden,
+                    std::string& error) {
   close();
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   if ((!forced || !*forced) && !hasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -41,7 +42,8 @@ bool GlWindow::open(const char* title, int w, int h, bool fullscreen, bool hidde
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ || epoxy_gl_version() < 33) {
-    error = std::string("no OpenGL 3.3 core context: ") + (context_ ? "the driver offers less" : SDL_GetError());
+    error = std::string("no OpenGL 3.3 core context: ") +
+            (context_ ? "the driver offers less" : SDL_GetError());
     close();
     return false;
   }

@@ -82,8 +82,10 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-            : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
       if (b < 0) return;
       Vec2 p = toPixels(float(e.button.x), float(e.button.y));
       mouse_ = p;
@@ -141,7 +143,8 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
       }
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

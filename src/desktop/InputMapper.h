@@ -5,12 +5,12 @@
 // touch screen: the mouse wheel, or a drag with ctrl held, moves two virtual fingers apart.
 // Only this header's users see SDL; the actions are plain data so tests can check them.
 
+#include <SDL2/SDL_events.h>
+
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <SDL2/SDL_events.h>
 
 #include "platform/math/Math.h"
 
@@ -18,16 +18,16 @@ namespace el::desktop {
 
 struct InputAction {
   enum Kind {
-    Key,           // name, down
-    MouseButton,   // button (0 left, 1 right, 2 middle), down
-    MousePosition, // position
-    Axis,          // name ("Mouse X", "Mouse Y", "Mouse ScrollWheel"), value
-    TouchPress,    // id, position
-    TouchMove,     // id, position
-    TouchRelease,  // id
-    PointerPress,  // id, position (drags and button clicks)
-    PointerMove,   // id, position
-    PointerRelease // id, position
+    Key,            // name, down
+    MouseButton,    // button (0 left, 1 right, 2 middle), down
+    MousePosition,  // position
+    Axis,           // name ("Mouse X", "Mouse Y", "Mouse ScrollWheel"), value
+    TouchPress,     // id, position
+    TouchMove,      // id, position
+    TouchRelease,   // id
+    PointerPress,   // id, position (drags and button clicks)
+    PointerMove,    // id, position
+    PointerRelease  // id, position
   };
   InputAction(Kind k, int i = 0, Vec2 p = {}, std::string n = {}, float v = 0, bool d = false)
       : kind(k), id(i), position(p), name(std::move(n)), value(v), down(d) {}

@@ -24,8 +24,10 @@ bool contains(RectTransform& r, Vec2 p) {
     float z = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     int s = z > 0 ? 1 : z < 0 ? -1 : 0;
     if (s == 0) continue;
-    if (sign == 0) sign = s;
-    else if (s != sign) return false;
+    if (sign == 0)
+      sign = s;
+    else if (s != sign)
+      return false;
   }
   return true;
 }
@@ -33,7 +35,8 @@ bool contains(RectTransform& r, Vec2 p) {
 // Last drawn first: children from the last one, then the node itself.
 Node* topmostTarget(Node* n, Vec2 p) {
   if (!n->activeInHierarchy()) return nullptr;
-  if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return nullptr;
+  if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts)
+    return nullptr;
   const auto& kids = n->children();
   for (size_t i = kids.size(); i-- > 0;)
     if (Node* hit = topmostTarget(kids[i].get(), p)) return hit;
@@ -62,18 +65,34 @@ Button* buttonAt(Vec2 p) {
 void InputRouter::apply(const InputAction& a) {
   using A = InputAction;
   switch (a.kind) {
-    case A::Key: Input::setKey(a.name, a.down); break;
-    case A::MouseButton: Input::setMouseButton(a.id, a.down); break;
-    case A::MousePosition: Input::setMousePosition(a.position); break;
-    case A::Axis: Input::addAxis(a.name, a.value); break;
-    case A::TouchPress: Touches::press(a.id, a.position); break;
-    case A::TouchMove: Touches::move(a.id, a.position); break;
-    case A::TouchRelease: Touches::release(a.id); break;
+    case A::Key:
+      Input::setKey(a.name, a.down);
+      break;
+    case A::MouseButton:
+      Input::setMouseButton(a.id, a.down);
+      break;
+    case A::MousePosition:
+      Input::setMousePosition(a.position);
+      break;
+    case A::Axis:
+      Input::addAxis(a.name, a.value);
+      break;
+    case A::TouchPress:
+      Touches::press(a.id, a.position);
+      break;
+    case A::TouchMove:
+      Touches::move(a.id, a.position);
+      break;
+    case A::TouchRelease:
+      Touches::release(a.id);
+      break;
     case A::PointerPress:
       pressed_[a.id] = buttonAt(a.position);
       PointerEvents::press(a.id, a.position);
       break;
-    case A::PointerMove: PointerEvents::move(a.id, a.position); break;
+    case A::PointerMove:
+      PointerEvents::move(a.id, a.position);
+      break;
     case A::PointerRelease: {
       PointerEvents::release(a.id, a.position);
       auto it = pressed_.find(a.id);

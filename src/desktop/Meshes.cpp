@@ -21,13 +21,16 @@ struct Builder {
     m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, u, v});
     return static_cast<std::uint32_t>(m.vertexCount() - 1);
   }
-  void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+  void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    m.indices.insert(m.indices.end(), {a, b, c});
+  }
   void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     tri(a, b, c);
     tri(a, c, d);
   }
   // A band of quads around the y axis between two rings (radius, height), normals given per angle.
-  void band(int seg, float r0, float y0, float r1, float y1, const std::function<Vec3(float)>& normal) {
+  void band(int seg, float r0, float y0, float r1, float y1,
+            const std::function<Vec3(float)>& normal) {
     std::uint32_t first = 0;
     for (int i = 0; i <= seg; ++i) {
       float a = 2 * kPi * float(i) / float(seg), c = std::cos(a), s = std::sin(a);
@@ -47,13 +50,16 @@ struct Builder {
     std::uint32_t first = static_cast<std::uint32_t>(m.vertexCount());
     for (int i = 0; i <= seg; ++i) {
       float a = 2 * kPi * float(i) / float(seg), c = std::cos(a), s = std::sin(a);
-      add({inner * c, y, inner * s}, n, 0.5f + 0.5f * c * inner / outer, 0.5f + 0.5f * s * inner / outer);
+      add({inner * c, y, inner * s}, n, 0.5f + 0.5f * c * inner / outer,
+          0.5f + 0.5f * s * inner / outer);
       add({outer * c, y, outer * s}, n, 0.5f + 0.5f * c, 0.5f + 0.5f * s);
     }
     for (int i = 0; i < seg; ++i) {
       std::uint32_t a = first + 2 * i;
-      if (up) quad(a, a + 1, a + 3, a + 2);
-      else quad(a, a + 2, a + 3, a + 1);
+      if (up)
+        quad(a, a + 1, a + 3, a + 2);
+      else
+        quad(a, a + 2, a + 3, a + 1);
     }
   }
 };
@@ -66,7 +72,8 @@ MeshData buildPrimitive(Primitive p, Vec3 size, float innerDiameter, int segment
   Builder b;
   int seg = std::clamp(segments, 3, 512);
   switch (p) {
-    case Primitive::None: break;
+    case Primitive::None:
+      break;
     case Primitive::Box: {
       Vec3 h = size * 0.5f;
       const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -131,7 +138,9 @@ MeshData buildPrimitive(Primitive p, Vec3 size, float innerDiameter, int segment
     case Primitive::Cone: {
       float r = size.x / 2, y = size.y / 2, h = size.y;
       float len = std::sqrt(h * h + r * r);
-      b.band(seg, r, -y, 0, y, [&](float a) { return radial(a) * (h / len) + Vec3{0, r / len, 0}; });
+      b.band(seg, r, -y, 0, y, [&](float a) {
+        return radial(a) * (h / len) + Vec3{0, r / len, 0};
+      });
       b.ring(seg, 0, r, -y, false);
       break;
     }
@@ -156,7 +165,8 @@ std::vector<float> readFloats(const tinygltf::Model& m, int index, int comps) {
   if (have <= 0 || csize <= 0) return out;
   size_t stride = view.byteStride ? view.byteStride : size_t(have * csize);
   size_t base = view.byteOffset + acc.byteOffset;
-  if (acc.count == 0 || base + stride * (acc.count - 1) + size_t(have * csize) > buf.data.size()) return out;
+  if (acc.count == 0 || base + stride * (acc.count - 1) + size_t(have * csize) > buf.data.size())
+    return out;
   out.resize(acc.count * comps);
   for (size_t i = 0; i < acc.count; ++i) {
     const unsigned char* p = buf.data.data() + base + stride * i;
@@ -165,15 +175,20 @@ std::vector<float> readFloats(const tinygltf::Model& m, int index, int comps) {
       if (c < have) {
         const unsigned char* q = p + c * csize;
         switch (acc.componentType) {
-          case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
-          case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = *q / (acc.normalized ? 255.0f : 1.0f); break;
+          case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            std::memcpy(&v, q, 4);
+            break;
+          case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            v = *q / (acc.normalized ? 255.0f : 1.0f);
+            break;
           case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
             uint16_t s;
             std::memcpy(&s, q, 2);
             v = s / (acc.normalized ? 65535.0f : 1.0f);
             break;
           }
-          default: break;
+          default:
+            break;
         }
       }
       out[i * comps + c] = v;
@@ -195,13 +210,17 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& m, int index, size
   int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc.componentType));
   size_t stride = view.byteStride ? view.byteStride : size_t(csize);
   size_t base = view.byteOffset + acc.byteOffset;
-  if (csize <= 0 || acc.count == 0 || base + stride * (acc.count - 1) + csize > buf.data.size()) return out;
+  if (csize <= 0 || acc.count == 0 || base + stride * (acc.count - 1) + csize > buf.data.size())
+    return out;
   for (size_t i = 0; i < acc.count; ++i) {
     const unsigned char* p = buf.data.data() + base + stride * i;
     std::uint32_t v = 0;
-    if (csize == 1) v = *p;
-    else if (csize == 2) v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    else std::memcpy(&v, p, 4);
+    if (csize == 1)
+      v = *p;
+    else if (csize == 2)
+      v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    else
+      std::memcpy(&v, p, 4);
     if (v >= vertexCount) return {};  // an index past the vertices: the primitive is broken
     out.push_back(v);
   }
@@ -214,12 +233,14 @@ Mat4 nodeMatrix(const tinygltf::Node& n) {
     for (int i = 0; i < 16; ++i) r.m[i] = float(n.matrix[i]);
     return r;
   }
-  Vec3 t = n.translation.size() == 3 ? Vec3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])}
-                                     : Vec3{};
-  Quat q = n.rotation.size() == 4 ? Quat{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]),
-                                         float(n.rotation[3])}
+  Vec3 t = n.translation.size() == 3
+               ? Vec3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])}
+               : Vec3{};
+  Quat q = n.rotation.size() == 4 ? Quat{float(n.rotation[0]), float(n.rotation[1]),
+                                         float(n.rotation[2]), float(n.rotation[3])}
                                   : Quat{};
-  Vec3 s = n.scale.size() == 3 ? Vec3{float(n.scale[0]), float(n.scale[1]), float(n.scale[2])} : Vec3{1, 1, 1};
+  Vec3 s = n.scale.size() == 3 ? Vec3{float(n.scale[0]), float(n.scale[1]), float(n.scale[2])}
+                               : Vec3{1, 1, 1};
   return worldMatrix(t, q.normalized(), s);
 }
 
@@ -232,8 +253,10 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
   size_t n = p.size() / 3;
   if (n == 0) return;
   auto nit = prim.attributes.find("NORMAL"), uit = prim.attributes.find("TEXCOORD_0");
-  std::vector<float> nor = nit != prim.attributes.end() ? readFloats(m, nit->second, 3) : std::vector<float>{};
-  std::vector<float> uv = uit != prim.attributes.end() ? readFloats(m, uit->second, 2) : std::vector<float>{};
+  std::vector<float> nor =
+      nit != prim.attributes.end() ? readFloats(m, nit->second, 3) : std::vector<float>{};
+  std::vector<float> uv =
+      uit != prim.attributes.end() ? readFloats(m, uit->second, 2) : std::vector<float>{};
   ModelPart part;
   part.mesh.indices = readIndices(m, prim.indices, n);
   if (part.mesh.indices.empty()) return;
@@ -241,8 +264,10 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
   for (size_t i = 0; i < n; ++i) {
     // World transform of the node, then the mirror on x into left-handed axes.
     Vec3 wp = world.transformPoint({p[i * 3], p[i * 3 + 1], p[i * 3 + 2]});
-    Vec3 wn = nor.size() == n * 3 ? world.transformDirection({nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]}).normalized()
-                                  : Vec3{};
+    Vec3 wn =
+        nor.size() == n * 3
+            ? world.transformDirection({nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]}).normalized()
+            : Vec3{};
     float* v = &part.mesh.vertices[i * MeshData::kStride];
     v[0] = -wp.x, v[1] = wp.y, v[2] = wp.z;
     v[3] = -wn.x, v[4] = wn.y, v[5] = wn.z;
@@ -254,7 +279,8 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
     auto& vs = part.mesh.vertices;
     const auto& ix = part.mesh.indices;
     for (size_t t = 0; t + 2 < ix.size(); t += 3) {
-      Vec3 a = part.mesh.position(ix[t]), b = part.mesh.position(ix[t + 1]), c = part.mesh.position(ix[t + 2]);
+      Vec3 a = part.mesh.position(ix[t]), b = part.mesh.position(ix[t + 1]),
+           c = part.mesh.position(ix[t + 2]);
       Vec3 fn = cross(b - a, c - a);
       for (int k = 0; k < 3; ++k)
         for (int d = 0; d < 3; ++d) vs[ix[t + k] * MeshData::kStride + 3 + d] += (&fn.x)[d];
@@ -285,8 +311,10 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, con
   parts.push_back(std::move(part));
 }
 
-void addNode(const tinygltf::Model& m, int index, const Mat4& parent, std::vector<ModelPart>& parts, int depth) {
-  if (index < 0 || index >= int(m.nodes.size()) || depth > 64) return;  // a cycle in a bad file stops here
+void addNode(const tinygltf::Model& m, int index, const Mat4& parent, std::vector<ModelPart>& parts,
+             int depth) {
+  if (index < 0 || index >= int(m.nodes.size()) || depth > 64)
+    return;  // a cycle in a bad file stops here
   const auto& node = m.nodes[index];
   Mat4 world = parent * nodeMatrix(node);
   if (node.mesh >= 0 && node.mesh < int(m.meshes.size()))
@@ -304,12 +332,15 @@ bool loadGltf(const std::string& file, std::vector<ModelPart>& parts, std::strin
   bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
                    : loader.LoadASCIIFromFile(&model, &err, &warn, file);
   if (!ok) {
-    error = file + ": not a glTF model that can be read (" + (err.empty() ? "no reason given" : err) + ")";
+    error = file + ": not a glTF model that can be read (" +
+            (err.empty() ? "no reason given" : err) + ")";
     return false;
   }
   parts.clear();
   if (!model.scenes.empty()) {
-    int s = model.defaultScene >= 0 && model.defaultScene < int(model.scenes.size()) ? model.defaultScene : 0;
+    int s = model.defaultScene >= 0 && model.defaultScene < int(model.scenes.size())
+                ? model.defaultScene
+                : 0;
     for (int n : model.scenes[s].nodes) addNode(model, n, Mat4{}, parts, 0);
   } else {
     for (size_t n = 0; n < model.nodes.size(); ++n) addNode(model, int(n), Mat4{}, parts, 0);

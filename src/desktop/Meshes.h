@@ -16,8 +16,12 @@ struct MeshData {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
   size_t vertexCount() const { return vertices.size() / kStride; }
-  Vec3 position(size_t i) const { return {vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]}; }
-  Vec3 normal(size_t i) const { return {vertices[i * 8 + 3], vertices[i * 8 + 4], vertices[i * 8 + 5]}; }
+  Vec3 position(size_t i) const {
+    return {vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]};
+  }
+  Vec3 normal(size_t i) const {
+    return {vertices[i * 8 + 3], vertices[i * 8 + 4], vertices[i * 8 + 5]};
+  }
 };
 
 // Primitives are centred on the origin with their axis along +y (sizes as in MeshRenderer.h).

@@ -7,13 +7,12 @@
 
 namespace el::desktop {
 
-std::shared_ptr<const Pcm> convertPcm(const float* in, size_t frames, int channels, int fromRate, int rate) {
+std::shared_ptr<const Pcm> convertPcm(const float* in, size_t frames, int channels, int fromRate,
+                                      int rate) {
   auto pcm = std::make_shared<Pcm>();
   pcm->rate = rate;
   if (!in || frames == 0 || channels <= 0 || fromRate <= 0) return pcm;
-  auto sample = [&](size_t f, int side) {
-    return in[f * channels + (channels == 1 ? 0 : side)];
-  };
+  auto sample = [&](size_t f, int side) { return in[f * channels + (channels == 1 ? 0 : side)]; };
   size_t out = fromRate == rate ? frames : size_t(std::llround(double(frames) * rate / fromRate));
   pcm->samples.resize(out * 2);
   double step = double(fromRate) / rate;
@@ -61,7 +60,8 @@ void Mixer::setPaused(Voice id, bool paused) {
 
 void Mixer::setVolume(Voice id, float volume) {
   std::lock_guard lock(mutex_);
-  if (auto it = voices_.find(id); it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+  if (auto it = voices_.find(id); it != voices_.end())
+    it->second.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void Mixer::stopAll() {
@@ -101,8 +101,10 @@ void Mixer::mix(float* out, size_t frames) {
       out[i * 2 + 1] += s[v.frame * 2 + 1] * v.volume;
       ++v.frame;
     }
-    if (!v.loop && v.frame >= n) it = voices_.erase(it);
-    else ++it;
+    if (!v.loop && v.frame >= n)
+      it = voices_.erase(it);
+    else
+      ++it;
   }
   for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

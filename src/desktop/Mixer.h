@@ -23,7 +23,8 @@ struct Pcm {
 
 // Converts interleaved samples of any channel count and rate to stereo at `rate` (linear
 // interpolation; mono is copied to both sides, more than two channels keep the first two).
-std::shared_ptr<const Pcm> convertPcm(const float* samples, size_t frames, int channels, int fromRate, int rate);
+std::shared_ptr<const Pcm> convertPcm(const float* samples, size_t frames, int channels,
+                                      int fromRate, int rate);
 // Decodes a WAV or OGG file with libsndfile and converts it; null with the reason.
 std::shared_ptr<const Pcm> decodeClip(const std::string& file, int rate, std::string& error);
 

@@ -69,8 +69,8 @@ void main() { outColor = vec4(texture(tex, vUv).rgb, 1.0); })";
 
 std::string primitiveKey(const MeshRenderer& r) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "prim:%d:%g:%g:%g:%g:%d", int(r.primitive), r.size.x, r.size.y, r.size.z,
-                r.innerDiameter, r.segments);
+  std::snprintf(buf, sizeof buf, "prim:%d:%g:%g:%g:%g:%d", int(r.primitive), r.size.x, r.size.y,
+                r.size.z, r.innerDiameter, r.segments);
   return buf;
 }
 
@@ -120,9 +120,11 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& d) {
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 4), d.indices.data(),
+               GL_STATIC_DRAW);
   const GLsizei stride = MeshData::kStride * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -148,7 +150,8 @@ const std::vector<SceneRenderer::GpuMesh>& SceneRenderer::meshesOf(const MeshRen
         GpuMesh g = upload(p.mesh);
         g.color = p.color;
         g.transparent = p.transparent;
-        if (!p.rgba.empty()) g.texture = makeTexture(p.textureWidth, p.textureHeight, p.rgba.data(), GL_RGBA);
+        if (!p.rgba.empty())
+          g.texture = makeTexture(p.textureWidth, p.textureHeight, p.rgba.data(), GL_RGBA);
         list.push_back(g);
       }
     } else {
@@ -164,11 +167,13 @@ void SceneRenderer::drawBackground(const Camera& cam, int w, int h) {
   if (!cam.cameraImageBackground) return;
   int iw = 0, ih = 0;
   if (takeCameraImage(cameraPixels_, iw, ih, cameraGeneration_)) {
-    if (cameraPixels_.empty()) freeTexture(cameraImage_);
+    if (cameraPixels_.empty())
+      freeTexture(cameraImage_);
     else if (cameraImage_.id && cameraImage_.width == iw && cameraImage_.height == ih) {
       glBindTexture(GL_TEXTURE_2D, cameraImage_.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RGB, GL_UNSIGNED_BYTE, cameraPixels_.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RGB, GL_UNSIGNED_BYTE,
+                      cameraPixels_.data());
     } else {
       freeTexture(cameraImage_);
       cameraImage_ = makeTexture(iw, ih, cameraPixels_.data(), GL_RGB);
@@ -176,10 +181,13 @@ void SceneRenderer::drawBackground(const Camera& cam, int w, int h) {
   }
   if (!cameraImage_.id) return;
   // Fill the screen and crop the image's longer side, as a phone's camera view does.
-  float screenAspect = float(w) / float(h), imageAspect = float(cameraImage_.width) / float(cameraImage_.height);
+  float screenAspect = float(w) / float(h),
+        imageAspect = float(cameraImage_.width) / float(cameraImage_.height);
   float sx = 1, sy = 1;
-  if (imageAspect > screenAspect) sx = screenAspect / imageAspect;
-  else sy = imageAspect / screenAspect;
+  if (imageAspect > screenAspect)
+    sx = screenAspect / imageAspect;
+  else
+    sy = imageAspect / screenAspect;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(bgProgram_);
@@ -207,7 +215,8 @@ bool SceneRenderer::draw(int w, int h) {
   std::vector<Camera*> cams;
   for (Camera* c : findObjectsOfType<Camera>(false))
     if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -238,7 +247,8 @@ bool SceneRenderer::draw(int w, int h) {
     drawBackground(*cam, w, h);
 
     Node* cn = cam->node();
-    Mat4 proj = Mat4::perspective(cam->fieldOfView, float(w) / float(h), cam->nearClip, cam->farClip);
+    Mat4 proj =
+        Mat4::perspective(cam->fieldOfView, float(w) / float(h), cam->nearClip, cam->farClip);
     Mat4 viewProj = proj * viewMatrix(cn->position(), cn->rotation());
     Vec3 eye = cn->position();
 
@@ -247,15 +257,19 @@ bool SceneRenderer::draw(int w, int h) {
       Node* n = r->node();
       Mat4 model = worldMatrix(n->position(), n->rotation(), n->lossyScale());
       Color surface = r->surfaceColor();
-      const Texture* tex = r->material && r->material->texture ? textures_->picture(r->material->texture.get()) : nullptr;
+      const Texture* tex = r->material && r->material->texture
+                               ? textures_->picture(r->material->texture.get())
+                               : nullptr;
       float dist = (n->position() - eye).length();
       for (const GpuMesh& g : meshesOf(*r)) {
-        Color c{surface.r * g.color.r, surface.g * g.color.g, surface.b * g.color.b, surface.a * g.color.a};
+        Color c{surface.r * g.color.r, surface.g * g.color.g, surface.b * g.color.b,
+                surface.a * g.color.a};
         Item it{&g, model, c, tex ? tex : (g.texture.id ? &g.texture : nullptr), dist};
         (r->isTransparent() || g.transparent || c.a < 1 ? transparent : opaque).push_back(it);
       }
     }
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
@@ -263,7 +277,8 @@ bool SceneRenderer::draw(int w, int h) {
       Vec3 toLight = -light->node()->forward();
       Color lc = light->color;
       glUniform3f(uLightDir_, toLight.x, toLight.y, toLight.z);
-      glUniform3f(uLightColor_, lc.r * light->intensity, lc.g * light->intensity, lc.b * light->intensity);
+      glUniform3f(uLightColor_, lc.r * light->intensity, lc.g * light->intensity,
+                  lc.b * light->intensity);
       glUniform1f(uAmbient_, light->ambient);
     }
     glUniform1i(uLit_, light ? 1 : 0);

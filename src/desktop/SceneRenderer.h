@@ -49,8 +49,8 @@ class SceneRenderer {
 
   Textures* textures_ = nullptr;
   GLuint program_ = 0, bgProgram_ = 0, bgVao_ = 0;
-  GLint uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1,
-        uUseTex_ = -1, uBgScale_ = -1;
+  GLint uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1,
+        uLit_ = -1, uUseTex_ = -1, uBgScale_ = -1;
   std::map<std::string, std::vector<GpuMesh>> meshes_;
   Texture cameraImage_;
   std::vector<std::uint8_t> cameraPixels_;

@@ -73,7 +73,8 @@ bool Fonts::pack(int w, int h, int& page, int& x, int& y) {
 }
 
 const Glyph& Fonts::glyph(char32_t cp, bool bold, int px) {
-  std::uint64_t key = (std::uint64_t(cp) << 24) | (std::uint64_t(px & 0x7FFFFF) << 1) | (bold ? 1 : 0);
+  std::uint64_t key =
+      (std::uint64_t(cp) << 24) | (std::uint64_t(px & 0x7FFFFF) << 1) | (bold ? 1 : 0);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
@@ -90,7 +91,8 @@ const Glyph& Fonts::glyph(char32_t cp, bool bold, int px) {
       if (g.width > 0 && g.height > 0 && pack(g.width, g.height, page, x, y)) {
         Page& p = pages_[page];
         for (int row = 0; row < g.height; ++row)
-          std::copy_n(s->bitmap.buffer + row * s->bitmap.pitch, g.width, p.pixels.data() + (y + row) * kPageSize + x);
+          std::copy_n(s->bitmap.buffer + row * s->bitmap.pitch, g.width,
+                      p.pixels.data() + (y + row) * kPageSize + x);
         p.dirty = true;
         g.page = page;
         g.u0 = float(x) / kPageSize;
@@ -114,12 +116,18 @@ std::u32string decodeUtf8(const std::string& s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
     unsigned char c = s[i];
-    int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int n = c < 0x80             ? 0
+            : (c & 0xE0) == 0xC0 ? 1
+            : (c & 0xF0) == 0xE0 ? 2
+            : (c & 0xF8) == 0xF0 ? 3
+                                 : -1;
     char32_t cp = n <= 0 ? c : c & (0x7F >> (n + 1));
     bool ok = n >= 0;
     for (int k = 1; ok && k <= n; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     if (!ok) {
       out += U'\uFFFD';
@@ -168,7 +176,8 @@ TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width
         ++index;
         continue;
       }
-      items.push_back({cp, &fonts.glyph(cp == U'\n' ? U' ' : cp, st.bold || r.bold, px), r.color, index++});
+      items.push_back(
+          {cp, &fonts.glyph(cp == U'\n' ? U' ' : cp, st.bold || r.bold, px), r.color, index++});
     }
 
   // Break into lines: [start, end) item ranges.
@@ -207,7 +216,8 @@ TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width
   lines.push_back({start, items.size()});
 
   int col = static_cast<int>(st.alignment) % 3, row = static_cast<int>(st.alignment) / 3;
-  float blockHeight = fm.lineHeight * static_cast<float>(lines.size() - 1) + (fm.ascender - fm.descender);
+  float blockHeight =
+      fm.lineHeight * static_cast<float>(lines.size() - 1) + (fm.ascender - fm.descender);
   float top = row == 0 ? height : row == 1 ? (height + blockHeight) / 2 : blockHeight;
   float baseline = top - fm.ascender;
   for (auto [a, b] : lines) {
@@ -217,7 +227,8 @@ TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width
     x = std::round(x);
     float y = std::round(baseline);
     for (size_t i = a; i < b; ++i) {
-      if (!isSpace(items[i].cp) && items[i].cp != U'\n') block.glyphs.push_back({items[i].glyph, x, y, items[i].color, items[i].index});
+      if (!isSpace(items[i].cp) && items[i].cp != U'\n')
+        block.glyphs.push_back({items[i].glyph, x, y, items[i].color, items[i].index});
       x += items[i].glyph->advance;
     }
     baseline -= fm.lineHeight;

@@ -15,11 +15,11 @@
 namespace el::desktop {
 
 struct Glyph {
-  int page = -1;                    // atlas page; -1 for a glyph with no pixels (space)
+  int page = -1;                         // atlas page; -1 for a glyph with no pixels (space)
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // in the page, v0 the top row
-  int width = 0, height = 0;        // bitmap size in pixels
-  int left = 0, top = 0;            // bitmap offset from the pen: right, and up from the baseline
-  float advance = 0;                // pixels
+  int width = 0, height = 0;             // bitmap size in pixels
+  int left = 0, top = 0;  // bitmap offset from the pen: right, and up from the baseline
+  float advance = 0;      // pixels
 };
 
 struct FontMetrics {

@@ -17,7 +17,8 @@ std::vector<Canvas*> canvasesInDrawOrder() {
       if (auto* pc = p->getComponent<Canvas>(); pc && pc->enabled()) nested = true;
     if (!nested) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 

@@ -71,7 +71,8 @@ Vec2 onSquare(float degrees) {
 
 }  // namespace
 
-bool UiRenderer::init(const std::filesystem::path& fontFolder, Textures& textures, std::string& error) {
+bool UiRenderer::init(const std::filesystem::path& fontFolder, Textures& textures,
+                      std::string& error) {
   textures_ = &textures;
   if (!fonts_.load(fontFolder, error)) return false;
   program_ = makeProgram("ui", kVertex, kFragment);
@@ -119,7 +120,8 @@ void UiRenderer::draw(int w, int h, const SnapshotSource& snapshots) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   boundTexture_ = 0;
-  for (Canvas* c : canvasesInDrawOrder()) drawNode(c->node(), effectiveAlpha(c->node()->parent()), snapshots);
+  for (Canvas* c : canvasesInDrawOrder())
+    drawNode(c->node(), effectiveAlpha(c->node()->parent()), snapshots);
   flush();
   glBindVertexArray(0);
   // Layouts of labels not drawn this frame are dropped, so the cache follows the scene.
@@ -133,9 +135,12 @@ void UiRenderer::drawNode(Node* n, float alpha, const SnapshotSource& snapshots)
   if (rectOf(n)) {
     for (auto& comp : n->components()) {
       if (!comp->enabled() || comp->destroyPending()) continue;
-      if (auto* fx = dynamic_cast<SnapshotEffect*>(comp.get())) drawSnapshot(*fx, alpha, snapshots);
-      else if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(*img, alpha);
-      else if (auto* label = dynamic_cast<Label*>(comp.get())) drawLabel(*label, alpha);
+      if (auto* fx = dynamic_cast<SnapshotEffect*>(comp.get()))
+        drawSnapshot(*fx, alpha, snapshots);
+      else if (auto* img = dynamic_cast<Image*>(comp.get()))
+        drawImage(*img, alpha);
+      else if (auto* label = dynamic_cast<Label*>(comp.get()))
+        drawLabel(*label, alpha);
     }
   }
   for (auto& ch : n->children()) drawNode(ch.get(), alpha, snapshots);
@@ -157,7 +162,8 @@ void UiRenderer::flush() {
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glUniform1i(uAlphaOnly_, boundAlphaOnly_ ? 1 : 0);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)),
+               verts_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
   verts_.clear();
 }
@@ -166,15 +172,16 @@ void UiRenderer::uploadAtlas() {
   auto& pages = fonts_.pages();
   for (size_t i = 0; i < pages.size(); ++i) {
     if (i >= atlas_.size()) {
-      atlas_.push_back(makeTexture(Fonts::kPageSize, Fonts::kPageSize, pages[i].pixels.data(), GL_RED));
+      atlas_.push_back(
+          makeTexture(Fonts::kPageSize, Fonts::kPageSize, pages[i].pixels.data(), GL_RED));
       pages[i].dirty = false;
       continue;
     }
     if (!pages[i].dirty) continue;
     glBindTexture(GL_TEXTURE_2D, atlas_[i].id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Fonts::kPageSize, Fonts::kPageSize, GL_RED, GL_UNSIGNED_BYTE,
-                    pages[i].pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Fonts::kPageSize, Fonts::kPageSize, GL_RED,
+                    GL_UNSIGNED_BYTE, pages[i].pixels.data());
     pages[i].dirty = false;
   }
 }
@@ -214,8 +221,10 @@ void UiRenderer::drawImage(Image& img, float alpha) {
   if (img.type != ImageType::Filled) return quad(0, 0, 1, 1);
   if (amount <= 0) return;
   switch (img.fillMethod) {
-    case FillMethod::Horizontal: return quad(0, 0, amount, 1);
-    case FillMethod::Vertical: return quad(0, 0, 1, amount);
+    case FillMethod::Horizontal:
+      return quad(0, 0, amount, 1);
+    case FillMethod::Vertical:
+      return quad(0, 0, 1, amount);
     case FillMethod::Radial360: {
       if (amount >= 1) return quad(0, 0, 1, 1);
       // From the top, clockwise (angles decrease) unless fillClockwise is off.
@@ -242,12 +251,21 @@ void UiRenderer::drawLabel(Label& label, float alpha) {
   if (w <= 0 || h <= 0) return;
 
   CachedText& c = texts_[&label];
-  if (c.block.lineHeight == 0 || c.text != label.text || c.pixelSize != px || c.width != w || c.height != h ||
-      c.alignment != int(label.alignment) || c.wrap != label.wrap || c.bold != label.bold ||
-      c.rich != label.richText || !(c.color == label.color)) {
+  if (c.block.lineHeight == 0 || c.text != label.text || c.pixelSize != px || c.width != w ||
+      c.height != h || c.alignment != int(label.alignment) || c.wrap != label.wrap ||
+      c.bold != label.bold || c.rich != label.richText || !(c.color == label.color)) {
     auto runs = parseRichText(label.text, label.color, label.richText);
-    c = {label.text, px, w, h, int(label.alignment), label.wrap, label.bold, label.richText, label.color,
-         layoutText(fonts_, runs, w, h, {px, label.alignment, label.wrap, label.bold}), 0};
+    c = {label.text,
+         px,
+         w,
+         h,
+         int(label.alignment),
+         label.wrap,
+         label.bold,
+         label.richText,
+         label.color,
+         layoutText(fonts_, runs, w, h, {px, label.alignment, label.wrap, label.bold}),
+         0};
   }
   c.frame = frame_;
   uploadAtlas();  // glyphs only ever join a page, so pending vertices stay valid
@@ -285,8 +303,8 @@ void UiRenderer::drawSnapshot(SnapshotEffect& fx, float alpha, const SnapshotSou
   use(tex->id, false);
   // The capture covers the screen: each corner samples the screen point it sits on.
   auto vertex = [&](int i) {
-    verts_.push_back({m.c[i].x, m.c[i].y, m.c[i].x / float(width_), m.c[i].y / float(height_), col.r, col.g, col.b,
-                      col.a});
+    verts_.push_back({m.c[i].x, m.c[i].y, m.c[i].x / float(width_), m.c[i].y / float(height_),
+                      col.r, col.g, col.b, col.a});
   };
   vertex(0), vertex(1), vertex(2), vertex(0), vertex(2), vertex(3);
   flush();

@@ -1,9 +1,8 @@
 // SDL events into input actions: keys by lower-case name with the back key as escape, the mouse
 // as touch 0 and a pointer (y turned up, HiDPI scaled), fingers as touches, the wheel pinch.
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "desktop/InputMapper.h"
 
@@ -81,12 +80,14 @@ TEST_F(InputMapperTest, KeysAreLowerCaseNamesAndBackIsEscape) {
 
 TEST_F(InputMapperTest, TheMouseIsTouchZeroAndAPointerWithYUp) {
   auto down = map(mouseButton(true, 100, 50));
-  EXPECT_EQ(down, (std::vector<A>{A(A::MouseButton, 0, {100, 550}, {}, 0, true), A(A::TouchPress, 0, {100, 550}),
-                                  A(A::PointerPress, 0, {100, 550})}));
+  EXPECT_EQ(down,
+            (std::vector<A>{A(A::MouseButton, 0, {100, 550}, {}, 0, true),
+                            A(A::TouchPress, 0, {100, 550}), A(A::PointerPress, 0, {100, 550})}));
   auto move = map(motion(110, 40));
-  EXPECT_EQ(move, (std::vector<A>{A(A::MousePosition, 0, {110, 560}), A(A::Axis, 0, {}, "Mouse X", 10),
-                                  A(A::Axis, 0, {}, "Mouse Y", 10), A(A::TouchMove, 0, {110, 560}),
-                                  A(A::PointerMove, 0, {110, 560})}));
+  EXPECT_EQ(move,
+            (std::vector<A>{A(A::MousePosition, 0, {110, 560}), A(A::Axis, 0, {}, "Mouse X", 10),
+                            A(A::Axis, 0, {}, "Mouse Y", 10), A(A::TouchMove, 0, {110, 560}),
+                            A(A::PointerMove, 0, {110, 560})}));
   auto up = map(mouseButton(false, 110, 40));
   EXPECT_EQ(up.back(), A(A::PointerRelease, 0, {110, 560}));
   EXPECT_EQ(up[1], A(A::TouchRelease, 0, {110, 560}));
@@ -104,7 +105,8 @@ TEST_F(InputMapperTest, HighDensityWindowsScaleToPixels) {
 
 TEST_F(InputMapperTest, FingersAreTouchesWithSmallIds) {
   auto a = map(finger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f));
-  EXPECT_EQ(a, (std::vector<A>{A(A::TouchPress, 1, {200, 300}), A(A::PointerPress, 1, {200, 300})}));
+  EXPECT_EQ(a,
+            (std::vector<A>{A(A::TouchPress, 1, {200, 300}), A(A::PointerPress, 1, {200, 300})}));
   auto b = map(finger(SDL_FINGERDOWN, 7002, 0.5f, 0.0f));
   EXPECT_EQ(b[0], A(A::TouchPress, 2, {400, 600}));
   EXPECT_EQ(map(finger(SDL_FINGERMOTION, 7001, 0.5f, 0.5f))[0], A(A::TouchMove, 1, {400, 300}));
@@ -120,7 +122,8 @@ TEST_F(InputMapperTest, TheWheelPinchesTwoVirtualFingersAndEndsWhenQuiet) {
   EXPECT_EQ(first[0], A(A::Axis, 0, {}, "Mouse ScrollWheel", 1));
   EXPECT_EQ(first[1].kind, A::TouchPress);
   EXPECT_EQ(first[3].kind, A::TouchMove);
-  EXPECT_FLOAT_EQ(first[4].position.x - first[3].position.x, InputMapper::kPinchStart + InputMapper::kPinchPerNotch);
+  EXPECT_FLOAT_EQ(first[4].position.x - first[3].position.x,
+                  InputMapper::kPinchStart + InputMapper::kPinchPerNotch);
   auto second = map(wheel(-2));
   EXPECT_FLOAT_EQ(m.pinchDistance(), InputMapper::kPinchStart - InputMapper::kPinchPerNotch);
   EXPECT_EQ(second.size(), 3u);

@@ -31,9 +31,11 @@ TEST(MeshTest, PrimitivesHaveUnitNormalsFacingOutAndFitTheirSize) {
     for (size_t i = 0; i < m.vertexCount(); ++i) {
       Vec3 p = m.position(i), n = m.normal(i);
       EXPECT_NEAR(n.length(), 1, 1e-4f);
-      mx = {std::max(mx.x, std::fabs(p.x)), std::max(mx.y, std::fabs(p.y)), std::max(mx.z, std::fabs(p.z))};
+      mx = {std::max(mx.x, std::fabs(p.x)), std::max(mx.y, std::fabs(p.y)),
+            std::max(mx.z, std::fabs(p.z))};
       // Away from the shape's middle (torus: from its ring's centre line).
-      Vec3 from = c.p == Primitive::Torus ? Vec3{p.x, 0, p.z}.normalized() * (c.size.x / 2) : Vec3{};
+      Vec3 from =
+          c.p == Primitive::Torus ? Vec3{p.x, 0, p.z}.normalized() * (c.size.x / 2) : Vec3{};
       if (c.p == Primitive::Cylinder || c.p == Primitive::Cone) from = {0, p.y, 0};
       if ((p - from).length() > 1e-3f) {
         EXPECT_GT(dot(n, p - from), -1e-4f) << int(c.p) << " vertex " << i;
@@ -67,9 +69,11 @@ TEST(MeshTest, AGltfTriangleWithItsNodeTransformAndColour) {
   std::filesystem::create_directories(dir);
   const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const std::uint16_t idx[4] = {0, 1, 2, 0};
-  std::ofstream(dir / "tri.bin", std::ios::binary).write(reinterpret_cast<const char*>(pos), sizeof pos)
+  std::ofstream(dir / "tri.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(pos), sizeof pos)
       .write(reinterpret_cast<const char*>(idx), sizeof idx);
-  std::ofstream(dir / "tri.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  std::ofstream(dir / "tri.gltf")
+      << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
     "nodes": [{"mesh": 0, "translation": [2, 0, 0]}],
     "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
     "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0, 1]}}],

@@ -1,11 +1,11 @@
 // The mixer without a device: conversion to stereo at the mixer's rate, voices that end on
 // time, one-shots that overlap and add up, pause, loop and volume, clipping.
 
+#include "desktop/Mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "desktop/Mixer.h"
 
 namespace el::desktop {
 namespace {

@@ -163,7 +163,8 @@ TEST_F(RenderTest, ABoxInFrontOfTheCameraIsLit) {
   mr->color = {1, 0, 0, 1};
   draw();
   EXPECT_TRUE(isColor(W / 2, H / 2, 255, 0, 0, 3))
-      << int(px(W / 2, H / 2)[0]) << "," << int(px(W / 2, H / 2)[1]) << "," << int(px(W / 2, H / 2)[2]);
+      << int(px(W / 2, H / 2)[0]) << "," << int(px(W / 2, H / 2)[1]) << ","
+      << int(px(W / 2, H / 2)[2]);
   EXPECT_TRUE(isColor(2, 2, 0, 0, 255));
   mr->setEnabled(false);
   draw();

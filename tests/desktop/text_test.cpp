@@ -21,8 +21,8 @@ class TextTest : public ::testing::Test {
     delete fonts;
     fonts = nullptr;
   }
-  static TextBlock layout(const std::string& text, float w, float h, TextAlign a = TextAlign::TopLeft,
-                          bool wrap = true, int px = 20) {
+  static TextBlock layout(const std::string& text, float w, float h,
+                          TextAlign a = TextAlign::TopLeft, bool wrap = true, int px = 20) {
     return layoutText(*fonts, parseRichText(text, Color::black()), w, h, {px, a, wrap, false});
   }
   static Fonts* fonts;
@@ -71,9 +71,10 @@ TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
   struct Case {
     TextAlign a;
     int col, row;
-  } cases[] = {{TextAlign::TopLeft, 0, 0},    {TextAlign::Top, 1, 0},    {TextAlign::TopRight, 2, 0},
-               {TextAlign::Left, 0, 1},       {TextAlign::Center, 1, 1}, {TextAlign::Right, 2, 1},
-               {TextAlign::BottomLeft, 0, 2}, {TextAlign::Bottom, 1, 2}, {TextAlign::BottomRight, 2, 2}};
+  } cases[] = {
+      {TextAlign::TopLeft, 0, 0},    {TextAlign::Top, 1, 0},    {TextAlign::TopRight, 2, 0},
+      {TextAlign::Left, 0, 1},       {TextAlign::Center, 1, 1}, {TextAlign::Right, 2, 1},
+      {TextAlign::BottomLeft, 0, 2}, {TextAlign::Bottom, 1, 2}, {TextAlign::BottomRight, 2, 2}};
   for (auto& c : cases) {
     TextBlock b = layout("Quiz", w, h, c.a);
     ASSERT_FALSE(b.glyphs.empty());

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   const el::Color orange{0xF4 / 255.0f, 0xA2 / 255.0f, 0x59 / 255.0f}, white = el::Color::white();
   el::Node* mark = rect(canvas, {0.5f, 1}, {0, -10}, {360, 360});
   image(mark, orange);
-  image(rect(mark, {0.5f, 0.5f}, {0, 24}, {180, 204}), white);   // piston
-  image(rect(mark, {0.5f, 0}, {0, 24}, {48, 108}), white);       // rod
+  image(rect(mark, {0.5f, 0.5f}, {0, 24}, {180, 204}), white);  // piston
+  image(rect(mark, {0.5f, 0}, {0, 24}, {48, 108}), white);      // rod
   auto* title = rect(canvas, {0.5f, 0}, {0, 0}, {kWidth, 140})->addComponent<el::Label>();
   title->text = "EngineLab";
   title->fontSize = 88;
