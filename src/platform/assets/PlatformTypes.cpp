@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SnapshotEffect.h"
 #include "platform/ui/Button.h"
 #include "platform/video/VideoClip.h"
 #include "platform/ui/Canvas.h"
@@ -25,6 +26,7 @@ void registerPlatformTypes() {
   registerBehaviour<MeshRenderer>();
   registerBehaviour<Camera>();
   registerBehaviour<Light>();
+  registerBehaviour<SnapshotEffect>();
   Registry::addAsset("Model", readModel);
   Registry::addAsset("VideoClip", readVideoClip);
   Registry::addAsset("Material", readJsonAsset<Material>);
