@@ -138,6 +138,7 @@ void ExViewer2::Initialize() {
     if (selectorTemplate && sidebarContainer) {
       Node* copy = instantiate(*selectorTemplate->node(), sidebarContainer.get());
       copy->setActive(true);  // the template itself is usually kept hidden
+      if (!it.name.empty()) copy->setName(it.name);  // scripts and dumps tell them apart
       if (auto* b = copy->getComponent<Button>())
         b->onClick.addListener([self, i] {
           if (self) self->ShowComponent(i);

@@ -61,8 +61,10 @@ TEST_F(ViewerTest, SidebarListsThePartThenItsComponentsInTheCurrentLanguage) {
   auto& buttons = node("UI/Sidebar")->children();
   ASSERT_EQ(buttons.size(), 4u);
   const char* names[] = {"Blok enjin", "Kotak engkol", "Silinder", "Takungan"};
+  const char* nodeNames[] = {"Block", "C0", "C1", "C2"};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(buttons[i]->activeSelf());
+    EXPECT_EQ(buttons[i]->name(), nodeNames[i]);
     EXPECT_EQ(buttons[i]->find("Text")->getComponent<Label>()->text, names[i]);
     EXPECT_EQ(buttons[i]->getComponent<Image>()->color, explodeColor)
         << "the explode button's colour";
