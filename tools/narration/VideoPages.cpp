@@ -144,7 +144,8 @@ std::string engineDrawing(const std::vector<std::string>& lit) {
              "<g><circle class=\"teeth\" cx=\"200\" cy=\"470\" r=\"86\"/>" +
                  animateTransform("rotate", values([](double deg) { return num(deg) + " 200 470"; })) + "</g>");
   // The charge between the crown and the head, coloured by stroke.
-  s << "<rect class=\"gas\" x=\"145\" y=\"" << num(kDeckY) << "\" width=\"110\" height=\"10\">"
+  s << "<rect class=\"gas\" x=\"145\" y=\"" << num(kDeckY) << "\" width=\"110\" height=\""
+    << num(kCrankY - pinHeight(0) - kPinBelowTop - kDeckY) << "\" fill=\"#9ecae1\">"
     << animate("height", values([&](double deg) { return num(kCrankY - pinHeight(deg) - kPinBelowTop - kDeckY); }))
     << "<animate attributeName=\"fill\" dur=\"" << num(kCycleSeconds)
     << "s\" repeatCount=\"indefinite\" calcMode=\"discrete\" keyTimes=\"0;0.25;0.5;0.75\" "
@@ -193,14 +194,14 @@ std::string engineDrawing(const std::vector<std::string>& lit) {
   // The belt is drawn only on its own page: in front of the cut-away it would hide the rest.
   if (std::find(lit.begin(), lit.end(), "belt") != lit.end())
     s << group("belt", lit,
-               "<path class=\"beltline\" d=\"M 152 106 A 18 18 0 0 1 248 106 L 222 466 A 22 22 0 0 1 178 466 Z\"/>");
+               "<path class=\"beltline\" d=\"M 152 106 A 48 24 0 0 1 248 106 L 222 466 A 22 22 0 0 1 178 466 Z\"/>");
   // The spark, ten degrees before top dead centre of the power stroke.
   s << "<circle class=\"spark\" cx=\"200\" cy=\"237\" r=\"7\" opacity=\"0\">"
     << animate("opacity", values([](double deg) { return std::string(deg >= 350 && deg <= 370 ? "1" : "0"); }))
     << "</circle>\n";
   const char* strokes[4][2] = {{"Intake", "Sedutan"}, {"Compression", "Mampatan"}, {"Power", "Kuasa"}, {"Exhaust", "Ekzos"}};
   for (int i = 0; i < 4; ++i)
-    s << "<text class=\"stroke\" x=\"200\" y=\"70\" opacity=\"" << (i ? 0 : 1) << "\">" << strokes[i][0]
+    s << "<text class=\"stroke\" x=\"200\" y=\"64\" opacity=\"" << (i ? 0 : 1) << "\">" << strokes[i][0]
       << " / " << strokes[i][1] << strokeVisibility(i) << "</text>\n";
   s << "</svg>\n";
   return s.str();
