@@ -74,6 +74,10 @@ void ImageTargetTrackableEventHandler::Found() {
   content::Part* p = part();
   if (!p) return;
   EnableComponents(enableAR);
+  // Scanning switched every part's hologram node off and nothing else brings a picture's back:
+  // the picture in view brings it back (the scanner switches it off again when the part is not
+  // the selected one).
+  if (enableAR && p->hologram) p->hologram->setActive(true);
   ARHandler* handler = GetARHandler();
   handler->OnFound(*p);
   handler->LockCenter(!enableAR);

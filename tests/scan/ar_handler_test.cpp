@@ -69,6 +69,8 @@ TEST_F(ScanTest, ThePictureUnderTheCentreRayIsSelected) {
   EXPECT_EQ(title(), "Piston");
   EXPECT_EQ(scanner->descriptionLabel->text, "Piston text");
   EXPECT_TRUE(piston.preview->activeSelf());
+  EXPECT_TRUE(drawnOverTarget(piston)) << "scanning switched it off; the picture brings it back";
+  EXPECT_FALSE(drawnOverTarget(crank));
   EXPECT_TRUE(explodedButton->activeSelf());
   EXPECT_EQ(scanner->playIcon->color, enabled);
   EXPECT_EQ(scanner->videoIcon->color, enabled);
@@ -84,7 +86,6 @@ TEST_F(ScanTest, AnotherPartsPictureWhileOneIsSelectedStaysDark) {
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);
   ASSERT_EQ(scanner->activePart, &scanner->engineParts[0]);
-  crank.hologram->setActive(true);
   see(crankPicture, TrackingStatus::NO_POSE);
   Log::clear();
   see(crankPicture, TrackingStatus::TRACKED);
@@ -101,7 +102,6 @@ TEST_F(ScanTest, LosingTheTargetMovesTheHologramToTheCentreAndFindingItBringsItB
   start();
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);
-  piston.hologram->setActive(true);  // content whose model over the picture stays active
   see(pistonPicture, TrackingStatus::NO_POSE);
   EXPECT_FALSE(drawnOverTarget(piston));
   EXPECT_TRUE(drawnInCentre(piston));
