@@ -143,6 +143,7 @@ TEST_F(ShippedContentTest, EveryPartHasOnePictureAndTheMarkerSlotIsThere) {
     auto* t = h->node()->getComponent<Trackable>();
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isImageTarget());
+    EXPECT_TRUE(t->picture) << "the camera feed looks for the printed picture";
     EXPECT_TRUE(h->node()->getComponent<BoxCollider>());
   }
   ASSERT_EQ(pictures.size(), scanner->engineParts.size());
