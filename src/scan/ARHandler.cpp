@@ -298,6 +298,7 @@ void ARHandler::buildMenu(content::Part& data) {
   Ref<ARHandler> self(this);
   for (content::Component* e : items) {
     Node* entry = instantiate(*templ, container);
+    entry->setName(e->name);  // so dumps and scripts can tell the entries apart
     entry->setPosition(Vec3{});
     entry->setRotation(Quat{});
     entry->setActive(true);
@@ -383,6 +384,9 @@ void ARHandler::OnMarkerFound(const MarkerTarget& target) {
   if (i < 0) return;
   content::Part& part = engineParts[static_cast<size_t>(i)];
   OnFound(part);
+  // Drawn over the marker only when it is the selected part and the centre is free: another
+  // part's marker stays dark and a locked centre stays, as with pictures.
+  if (&part != activePart || lockCenter) return;
   setNodeActive(part.hologram, true);
   part.EnableHolograms(true);
 }

@@ -136,6 +136,7 @@ TEST_F(ScanTest, TheMenuListsThePartThenItsSubcomponents) {
   frames(1);
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Piston", "Ring", "Pin"}));
   EXPECT_TRUE(menuEntry(0)->activeSelf());
+  EXPECT_EQ(menuEntry(1)->name(), "Ring") << "entries are named after their items";
   EXPECT_FALSE(entryTemplate->activeSelf()) << "the template itself stays as it was";
   wait(0.6);
   EXPECT_FLOAT_EQ(panel->buttonRect->anchoredPosition().x, 0) << "the panel button shows";
@@ -216,6 +217,21 @@ TEST_F(ScanTest, CodedMarkersSelectPartByNumericId) {
     hideMarker(c.id);
     EXPECT_TRUE(logged("Coded marker lost: " + c.text));
   }
+}
+
+TEST_F(ScanTest, AnotherPartsMarkerOrALockedCentreKeepsTheTrackedHologramDark) {
+  start();
+  showMarker(MarkerInstanceId::numeric(3));
+  ASSERT_EQ(scanner->activePart, &scanner->engineParts[2]);
+  showMarker(MarkerInstanceId::numeric(1));
+  EXPECT_EQ(scanner->activePart, &scanner->engineParts[2]);
+  EXPECT_FALSE(piston.hologram->activeSelf());
+  EXPECT_FALSE(piston.holoRenderer->enabled());
+  scanner->LockCenter(true);
+  hideMarker(MarkerInstanceId::numeric(3));
+  showMarker(MarkerInstanceId::numeric(3));
+  EXPECT_TRUE(drawnInCentre(valve));
+  EXPECT_FALSE(valve.holoRenderer->enabled());
 }
 
 TEST_F(ScanTest, APartSlotLeftEmptyIsReportedByPosition) {
