@@ -188,6 +188,27 @@ TEST_F(RuntimeTest, BackgroundLoadsCompleteOnALaterFrameAndPersistentNodesSurviv
   EXPECT_EQ(SceneManager::activeSceneName(), "B");
 }
 
+// Wakes up by moving its root to the persistent scene, as the shell's root does.
+class Keeper : public Component {
+  EL_TYPE(Keeper)
+ public:
+  void onCreate() override { SceneManager::dontDestroyOnLoad(node()); }
+};
+
+TEST_F(RuntimeTest, EveryRootWakesUpWhenAnEarlierOneBecomesPersistent) {
+  SceneSource src;
+  src.buildList = {"K"};
+  src.build = [](const std::string&, Scene& s) {
+    s.createRoot("first")->addComponent<Keeper>();
+    s.createRoot("second")->addComponent<Probe>()->tag = "second";
+    return true;
+  };
+  rt.setSceneSource(src);
+  ASSERT_TRUE(rt.loadNow("K"));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"second.create", "second.enable"}));
+  EXPECT_EQ(rt.persistentScene()->find("first")->name(), "first");
+}
+
 TEST_F(RuntimeTest, ComponentsFoundByTypeIncludingInactiveOnes) {
   ASSERT_TRUE(rt.loadNow("A"));
   Node* off = root()->addChild("off");

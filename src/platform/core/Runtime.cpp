@@ -272,7 +272,11 @@ bool Runtime::loadNow(const std::string& name, LoadMode mode) {
   unloadActive();
   active_ = std::move(scene);
   active_->loaded_ = true;
-  for (size_t i = 0; i < active_->roots_.size(); ++i) createAndEnable(active_->roots_[i].get());
+  // A root may move itself to the persistent scene while it wakes up: walk a copy of the list.
+  std::vector<Ref<Node>> roots;
+  for (auto& r : active_->roots_) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (r) createAndEnable(r.get());
   if (active_) activeSceneChanged.raise(nullptr, *active_);
   if (active_) sceneLoaded.raise(*active_, LoadMode::Single);
   return true;
