@@ -3,6 +3,11 @@
 
 #include "platform/app/Url.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/Content.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +89,28 @@ TEST_F(UrlOpenTest, RefusesWhatIsNotAWellFormedWebUrl) {
     EXPECT_FALSE(Url::open(bad)) << bad;
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(Url::requests().empty());
+}
+
+TEST_F(UrlOpenTest, AssetPagesOpenAsTheirFileInsideTheContentOnly) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(::testing::TempDir()) / "url_assets";
+  fs::remove_all(root);
+  fs::create_directories(root / "videos");
+  std::ofstream(root / "videos/piston rings.html") << "<html></html>";
+  std::ofstream(root / "videos/piston.html") << "<html></html>";
+  std::ofstream(root / "secret.txt") << "x";
+  Content content(root);
+  setCurrentContent(&content);
+  Url::setHeadless(false);
+  ASSERT_TRUE(Url::open("asset://videos/piston.html"));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0][1], "file://" + fs::weakly_canonical(root / "videos/piston.html").string());
+  for (const char* bad : {"asset://videos/missing.html", "asset://../url_assets/secret.txt",
+                          "asset://videos/piston%20rings.html",
+                          "asset:///etc/passwd", "asset://videos/../secret.txt"})
+    EXPECT_FALSE(Url::open(bad)) << bad;
+  EXPECT_EQ(runs.size(), 1u);
+  setCurrentContent(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
+#include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 
 namespace el {
@@ -103,6 +109,38 @@ bool isWebUrl(std::string_view url) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
+// Pages shipped with the app are linked as asset://PATH and open as the file under the content
+// folder; only a relative path that stays inside it and names an existing file is accepted.
+std::optional<std::string> assetFileUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "asset://";
+  if (!url.starts_with(kScheme)) return std::nullopt;
+  std::string_view rel = url.substr(kScheme.size());
+  if (rel.find_first_of("?#%\\") != std::string_view::npos) return std::nullopt;
+  std::filesystem::path p(rel);
+  if (rel.empty() || p.is_absolute() ||
+      std::any_of(p.begin(), p.end(), [](const std::filesystem::path& c) { return c == ".." || c == "."; }))
+    return std::nullopt;
+  Content* content = currentContent();
+  if (!content) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::weakly_canonical(content->root() / p, ec);
+  std::filesystem::path root = std::filesystem::weakly_canonical(content->root(), ec);
+  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (ec || r != root.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  // Percent-encode what a file URI may not carry as it is.
+  std::string out = "file://";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void Url::setHeadless(bool headless) { st().headless = headless; }
@@ -113,9 +151,20 @@ void Url::clearRequests() { st().requests.clear(); }
 
 bool Url::open(std::string_view url) {
   std::string u(url);
+  if (u.starts_with("asset://")) {
+    auto file = isWellFormedAbsoluteUri(u) ? assetFileUrl(u) : std::nullopt;
+    if (!file) {
+      Log::warning("Not opening \"" + u + "\": no such page among the app's assets");
+      return false;
+    }
+    u = *file;
+  } else if (u.size() >= 7 && (u.compare(0, 7, "file://") == 0)) {
+    Log::warning("Not opening \"" + u + "\": local files are linked as asset://PATH");
+    return false;
+  }
   // Checked before anything runs: a well-formed absolute URI cannot start with '-', so the
   // browser never takes it for an option; other schemes could start any program.
-  if (!isWellFormedAbsoluteUri(u) || !isWebUrl(u)) {
+  if (!isWellFormedAbsoluteUri(u) || !(isWebUrl(u) || u.starts_with("file://"))) {
     Log::warning("Not opening \"" + u + "\": only well-formed http and https URLs are opened");
     return false;
   }

@@ -2,7 +2,8 @@
 // URLs: the well-formed absolute URI test, and opening a URL in the system browser.
 //
 // Opening runs xdg-open directly (fork and exec, the URL as its one argument; never a shell),
-// and only for well-formed absolute http and https URLs. In headless mode (the default, so
+// and only for well-formed absolute http and https URLs, and asset://PATH links to pages shipped
+// with the app (opened as the file under the content folder). In headless mode (the default, so
 // tests and scripts never start a browser) the request is logged and recorded, not opened;
 // the desktop app switches headless off.
 
