@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -38,6 +39,7 @@ using namespace el::vision;
 namespace {
 
 bool gQuick = false;
+long gBadCorners = 0;  // right picture, corners off
 
 double nowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
@@ -145,6 +147,7 @@ void score(const Frame& f, const std::vector<MarkerDetection>& ds, Tally& t) {
   for (const MarkerDetection& d : ds) {
     const TruthItem* ti = f.find(SheetItem::Marker, d.id);
     bool ok = ti != nullptr;
+    if (ok && !ti->inView) continue;  // partly out of the frame: may be found, is not required
     if (ok) {
       float err = 0;
       for (int c = 0; c < 4; ++c) err = std::max(err, (d.corners[c] - ti->corners[c]).length());
@@ -156,10 +159,8 @@ void score(const Frame& f, const std::vector<MarkerDetection>& ds, Tally& t) {
         if (e > 10) ++t.poseOff10;
       }
     }
-    // A marker a little out of the frame may still be found (the sides are extended to the
-    // corner): right, but not counted as a hit.
-    if (ok && ti->inView) ++t.found;
-    else if (!ok) ++t.wrong;
+    if (ok) ++t.found;
+    else ++t.wrong;
   }
 }
 
@@ -321,6 +322,150 @@ void markerTiming() {
       }
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] pictures
+
+std::vector<Image>& cards() {
+  static std::vector<Image> c = [] {
+    std::vector<Image> v;
+    for (const tools::EnginePart& p : tools::engineParts()) v.push_back(tools::drawPartCard(p));
+    return v;
+  }();
+  return c;
+}
+
+std::unique_ptr<PictureRecognizer> makeRecognizer() {
+  auto r = std::make_unique<PictureRecognizer>();
+  for (size_t i = 0; i < cards().size(); ++i) r->add({tools::engineParts()[i].id, cards()[i], 0.085f});
+  return r;
+}
+
+float cornerError(const Vec2 a[4], const Vec2 b[4]) {
+  float e = 0;
+  for (int c = 0; c < 4; ++c) e = std::max(e, (a[c] - b[c]).length());
+  return e;
+}
+
+// Single views: recognition from nothing, per look and tilt; pictures 220 to 400 px wide.
+void pictureStudy() {
+  cv::setNumThreads(1);
+  double t0 = nowMs();
+  std::unique_ptr<PictureRecognizer> rec = makeRecognizer();
+  std::printf("\nPictures: %d learnt in %.0f ms\n", rec->count(), nowMs() - t0);
+  const float tilts[] = {0, 20, 40, 50, 60};
+  const int views = gQuick ? 2 : 5;
+  struct Row { long n = 0, ok = 0, wrong = 0; std::vector<double> ms; };
+  std::map<std::string, Row> byLook, byTilt, bySize;
+  Row unknown;
+  std::mutex mu;
+  int n = int(cards().size());
+  // Recognition is timed on one thread; the views are rendered in parallel first.
+  struct View { Frame f; int id, look; float tilt, px; };
+  std::vector<View> all(size_t(n * 3 * 5 * views));
+  parallelFor(int(all.size()), [&](int i) {
+    int pic = i % n, look = (i / n) % 3, ti = (i / n / 3) % 5, v = i / n / 15;
+    Board b = singleTargetBoard(cards()[size_t(pic)], SheetItem::Picture, pic + 1, 85, 20, 6);
+    VirtualCamera cam(b, std::uint64_t(7000 + i));
+    Shot s;
+    s.aim = {0};
+    s.targetPixels = 220 + 45.0f * float(v);
+    s.tiltDeg = tilts[ti];
+    s.tiltDirectionDeg = float(i * 47 % 360);
+    s.rollDeg = float(i * 71 % 360);
+    s.focusBlur = kLooks[look].blur;
+    s.noise = kLooks[look].noise;
+    s.lightGradient = 0.25f;
+    s.shiftPixels = {float(i % 7) * 6 - 18, float(i % 5) * 6 - 12};
+    all[size_t(i)] = {cam.render(s), pic + 1, look, s.tiltDeg, s.targetPixels};
+  });
+  for (const View& v : all) {
+    double a = nowMs();
+    std::vector<PictureDetection> ds = rec->recognise(v.f.image.view(), &v.f.camera);
+    double ms = nowMs() - a;
+    const TruthItem& t = v.f.truth[0];
+    bool ok = false, wrong = false;
+    for (const PictureDetection& d : ds) {
+      if (d.id == v.id && cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f)) ok = true;
+      else if (d.id == v.id) ++gBadCorners;
+      else wrong = true;
+    }
+    char k[40];
+    for (Row* r : {&byLook[kLooks[v.look].name], &byTilt[(std::snprintf(k, sizeof k, "tilt %2.0f", double(v.tilt)), k)]}) {
+      ++r->n; r->ok += ok; r->wrong += wrong; r->ms.push_back(ms);
+    }
+    if (v.look < 2) {
+      std::snprintf(k, sizeof k, "%s tilt %2.0f", kLooks[v.look].name, double(v.tilt));
+      Row& r = bySize[k];
+      ++r.n; r.ok += ok; r.wrong += wrong; r.ms.push_back(ms);
+    }
+  }
+  // Pictures outside the set: cards of the same style with other seeds.
+  for (int i = 0; i < (gQuick ? 10 : 40); ++i) {
+    Image other = tools::drawPartCard(tools::engineParts()[size_t(i) % size_t(n)], 1000u + unsigned(i));
+    VirtualCamera cam(singleTargetBoard(other, SheetItem::Picture, 99, 85, 20, 6), std::uint64_t(9000 + i));
+    Shot s;
+    s.aim = {0};
+    s.targetPixels = 300;
+    s.tiltDeg = float(i * 13 % 60);
+    Frame f = cam.render(s);
+    ++unknown.n;
+    unknown.wrong += !rec->recognise(f.image.view(), &f.camera).empty();
+  }
+  auto print = [](const char* title, std::map<std::string, Row>& rows) {
+    std::printf("\nPicture recognition from a single 640x480 frame by %s\n%-26s %8s %8s %10s\n", title, "", "rate", "wrong", "median ms");
+    for (auto& [k, r] : rows)
+      std::printf("%-26s %8.3f %8ld %10.2f\n", k.c_str(), double(r.ok) / double(r.n), r.wrong, median(r.ms));
+  };
+  print("look", byLook);
+  print("tilt", byTilt);
+  print("look and tilt", bySize);
+  std::printf("Pictures outside the set taken for one: %ld of %ld\n", unknown.wrong, unknown.n);
+  std::printf("Right picture with corners off by more than 5%% of its size: %ld\n", gBadCorners);
+}
+
+// Sequences: the tracker on moving hand-held views; rate, ms per frame, and corner drift.
+void pictureTrackingStudy() {
+  cv::setNumThreads(1);
+  std::unique_ptr<PictureRecognizer> rec = makeRecognizer();
+  const int frames = gQuick ? 60 : 300;
+  std::printf("\nPicture tracking, moving 640x480 sequences of %d frames\n%-34s %8s %8s %12s %12s %14s\n", frames,
+              "", "rate", "wrong", "median ms", "recog. ms", "corner err px");
+  for (int look = 0; look < 2; ++look)
+    for (float tilt : {20.0f, 45.0f}) {
+      int pic = look * 3 + int(tilt) % 7;
+      Board b = singleTargetBoard(cards()[size_t(pic)], SheetItem::Picture, pic + 1, 85, 20, 6);
+      VirtualCamera cam(b, 4242 + std::uint64_t(pic));
+      Shot s;
+      s.aim = {0};
+      s.targetPixels = 300;
+      s.tiltDeg = tilt;
+      s.tiltDirectionDeg = 30;
+      s.moving = true;
+      s.focusBlur = kLooks[look].blur;
+      s.noise = kLooks[look].noise;
+      PictureTracker tracker(*rec);
+      long ok = 0, wrong = 0;
+      std::vector<double> trackMs, recogMs, err;
+      for (int k = 0; k < frames; ++k) {
+        Frame f = cam.render(s, k / 30.0);
+        double a = nowMs();
+        std::vector<PictureDetection> ds = tracker.process(f.image.view(), &f.camera);
+        double ms = nowMs() - a;
+        bool tracked = false;
+        for (const PictureDetection& d : ds) {
+          float e = cornerError(d.corners, f.truth[0].corners);
+          if (d.id == pic + 1 && e < 10) { ++ok; err.push_back(e); } else ++wrong;
+          tracked = tracked || d.tracked;
+        }
+        (tracked ? trackMs : recogMs).push_back(ms);
+      }
+      char label[64];
+      std::snprintf(label, sizeof label, "%s tilt %.0f", kLooks[look].name, double(tilt));
+      std::printf("%-34s %8.3f %8ld %12.2f %12.2f %14.2f\n", label, double(ok) / frames, wrong, median(trackMs),
+                  median(recogMs), err.empty() ? 0.0 : *std::max_element(err.begin(), err.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +480,10 @@ int main(int argc, char** argv) {
     markerStudy();
     emptyFrameStudy();
     markerTiming();
+  }
+  if (study == "all" || study == "pictures") {
+    pictureStudy();
+    pictureTrackingStudy();
   }
   int n = int(rest.size());
   benchmark::Initialize(&n, rest.data());

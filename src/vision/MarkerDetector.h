@@ -26,7 +26,9 @@ struct MarkerDetection {
 struct MarkerDetectorOptions {
   float markerSize = 0.06f;   // side of the black square in metres, for the pose
   int minId = 1, maxId = 0;   // ids outside [minId, maxId] are dropped; maxId 0: no upper bound
-  float quadDecimate = 2.0f;  // full-frame search resolution divider (1: full resolution)
+  // Full-frame search resolution divider (1: full resolution). 1.5 finds every clean 40 px
+  // marker where the library's default of 2 misses one in eleven.
+  float quadDecimate = 1.5f;
   bool refineCorners = true;  // subpixel edge fit on the full-resolution image
   int maxBitErrors = 2;       // corrected bits accepted
   int threads = 1;

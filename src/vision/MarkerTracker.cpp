@@ -33,13 +33,14 @@ void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
   float grow = std::max(options_.regionGrowth * side, 12.0f) + speed;
   int rx = int(std::floor(x0 - grow)), ry = int(std::floor(y0 - grow));
   int rw = int(std::ceil(x1 + grow)) - rx, rh = int(std::ceil(y1 + grow)) - ry;
-  float decimate = std::max(1.0f, std::floor(side / options_.regionMarkerPixels));
+  // Coarser than 4 the quads of blurred markers come out bent.
+  float decimate = std::clamp(std::floor(side / options_.regionMarkerPixels), 1.0f, 4.0f);
   ++stats_.regionSearches;
   out = detector_.detectInRegion(gray, rx, ry, rw, rh, decimate);
   bool hit = std::any_of(out.begin(), out.end(), [&](const MarkerDetection& d) { return d.id == track.last.id; });
-  if (!hit && decimate > 1) {  // blur or noise: once more at full resolution
+  if (!hit && decimate > 1) {  // blur, noise or a steep view: once more at twice the resolution
     ++stats_.regionSearches;
-    out = detector_.detectInRegion(gray, rx, ry, rw, rh, 1);
+    out = detector_.detectInRegion(gray, rx, ry, rw, rh, std::max(1.0f, std::floor(decimate / 2)));
   }
 }
 

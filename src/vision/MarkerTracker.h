@@ -15,11 +15,14 @@ struct MarkerTrackerOptions {
   MarkerDetectorOptions detector;
   // Frames between full detections while markers are followed (new markers are found within
   // this many frames). With nothing followed every frame gets a full detection.
-  int fullDetectionInterval = 6;
+  int fullDetectionInterval = 3;
   // Search region: the expected square grown by this fraction of its side on every side.
-  float regionGrowth = 0.5f;
-  // Region searches run at a decimation that leaves a marker about this many pixels wide.
-  float regionMarkerPixels = 40;
+  // The white margin is a quarter of the side; the motion of the last frame comes on top.
+  float regionGrowth = 0.35f;
+  // Region searches run at a decimation that leaves a marker about this many pixels wide (a
+  // coarse search is cheaper and less troubled by noise); a miss is searched again at twice
+  // the resolution before it costs a full detection.
+  float regionMarkerPixels = 24;
 };
 
 struct MarkerTrackerStats {

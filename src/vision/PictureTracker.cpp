@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
-#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
 #include "vision/CvUtil.h"
+#include "vision/HammingIndex.h"
 
 namespace el::vision {
 
 namespace {
 
 constexpr int kReferenceSide = 480;  // pictures are learnt at this size (longer side)
+constexpr float kMinSimilarity = 0.5f;  // correlation of the rectified view with the picture
+constexpr int kThumbWidth = 120;
 
 // Tilts learnt besides the straight view: (tilt, direction of the tilt axis), degrees.
 constexpr float kViews[][2] = {{0, 0},   {50, 0},  {50, 45}, {50, 90}, {50, 135},
@@ -63,6 +67,7 @@ struct PictureRecognizer::Impl {
     float widthMetres;
     cv::Mat ref;  // grey, longer side kReferenceSide
     std::vector<cv::Point2f> trackPoints;  // strong corners of ref, for following
+    cv::Mat thumb;  // band-passed ref at kThumbWidth, for the check of a recognition
   };
   struct Entry {
     int picture;
@@ -72,7 +77,8 @@ struct PictureRecognizer::Impl {
   std::vector<Picture> pictures;
   cv::Mat descriptors;
   std::vector<Entry> entries;
-  std::unique_ptr<cv::flann::Index> index;
+  HammingIndex index;
+  bool indexBuilt = false;
   cv::Ptr<cv::ORB> frameOrb = makeOrb(900), viewOrb = makeOrb(350);
 
   void learn(const cv::Mat& ref, int picture) {
@@ -107,13 +113,15 @@ struct PictureRecognizer::Impl {
         descriptors.push_back(desc.row(int(i)));
       }
     }
-    index.reset();
+    group.resize(entries.size(), picture);
+    indexBuilt = false;
   }
+  std::vector<int> group;
 
   void buildIndex() {
-    if (index || descriptors.empty()) return;
-    index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(10, 14, 1),
-                                               cvflann::FLANN_DIST_HAMMING);
+    if (indexBuilt || descriptors.empty()) return;
+    index.build(descriptors.ptr(), descriptors.rows, group);
+    indexBuilt = true;
   }
 
   // Candidate correspondences picture -> (ref point, frame point).
@@ -121,31 +129,72 @@ struct PictureRecognizer::Impl {
              std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>>& out) {
     if (desc.empty()) return;
     buildIndex();
-    const int k = 4;
-    cv::Mat idx, dist;
-    index->knnSearch(desc, idx, dist, k, cv::flann::SearchParams(48));
     for (int q = 0; q < desc.rows; ++q) {
-      int i0 = idx.at<int>(q, 0);
-      if (i0 < 0 || i0 >= int(entries.size())) continue;
-      float d1 = float(dist.at<int>(q, 0));
-      float d2 = 256;
-      const Entry& e0 = entries[size_t(i0)];
-      // The second neighbour that is another point: the same point learnt from another view
-      // is no rival.
-      for (int j = 1; j < k; ++j) {
-        int ij = idx.at<int>(q, j);
-        if (ij < 0 || ij >= int(entries.size())) continue;
-        const Entry& e = entries[size_t(ij)];
-        if (e.picture != e0.picture || cv::norm(e.ref - e0.ref) > 12) {
-          d2 = float(dist.at<int>(q, j));
-          break;
-        }
-      }
-      if (d1 > 64 || d1 > 0.8f * d2) continue;
-      auto& pr = out[e0.picture];
-      pr.first.push_back(e0.ref);
+      HammingIndex::Match m = index.find(desc.ptr(q));
+      if (m.best < 0 || m.bestDistance > 64 || m.bestDistance > 0.8f * m.rivalDistance) continue;
+      const Entry& e = entries[size_t(m.best)];
+      auto& pr = out[e.picture];
+      pr.first.push_back(e.ref);
       pr.second.push_back(kps[size_t(q)].pt);
     }
+  }
+
+  // The frame rectified onto the picture, small and soft, against the picture itself: a
+  // homography from chance matches (shared words, similar shapes) shows another picture.
+  float similarity(int picture, const cv::Matx33d& h, const cv::Mat& gray) const {
+    const Picture& p = pictures[size_t(picture)];
+    cv::Size small = p.thumb.size();
+    double sx = double(p.ref.cols) / small.width, sy = double(p.ref.rows) / small.height;
+    cv::Matx33d toRef(sx, 0, 0.5 * sx - 0.5, 0, sy, 0.5 * sy - 0.5, 0, 0, 1);
+    cv::Mat m = cv::Mat(h * toRef), rect, valid;
+    cv::warpPerspective(gray, rect, m, small, cv::INTER_AREA | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_CONSTANT, 0);
+    cv::Mat ones(gray.size(), CV_8U, cv::Scalar(255));
+    cv::warpPerspective(ones, valid, m, small, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_CONSTANT, 0);
+    cv::erode(valid, valid, cv::Mat(), {-1, -1}, 3);
+    if (cv::countNonZero(valid) < small.area() / 3) return 0;
+    cv::Mat a = bandPass(rect), w;
+    valid.convertTo(w, CV_32F, 1.0 / 255);
+    a = a.mul(w);
+    cv::Mat b = p.thumb.mul(w);
+    double na = cv::norm(a), nb = cv::norm(b);
+    if (na < 1e-3 || nb < 1e-3) return 0;
+    return float(a.dot(b) / (na * nb));
+  }
+
+  // Detail at the scale of a few thumbnail pixels: the panel and other large flat areas that
+  // many pictures share weigh nothing.
+  static cv::Mat bandPass(const cv::Mat& g) {
+    cv::Mat f, lo, hi;
+    g.convertTo(f, CV_32F);
+    cv::GaussianBlur(f, hi, {0, 0}, 0.8);
+    cv::GaussianBlur(f, lo, {0, 0}, 4.0);
+    return hi - lo;
+  }
+
+  // Rectifies the frame onto the picture by `h` and aligns it to the picture itself (optical
+  // flow from the picture to the rectified view), which corrects `h`. False when it fails.
+  bool refine(int picture, cv::Matx33d& h, const cv::Mat& gray) const {
+    const Picture& pic = pictures[size_t(picture)];
+    cv::Mat rect;
+    cv::warpPerspective(gray, rect, cv::Mat(h), pic.ref.size(),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+    std::vector<cv::Point2f> moved, from, to;
+    std::vector<unsigned char> status;
+    std::vector<float> err;
+    cv::calcOpticalFlowPyrLK(pic.ref, rect, pic.trackPoints, moved, status, err, {15, 15}, 2);
+    for (size_t i = 0; i < moved.size(); ++i)
+      if (status[i]) {
+        from.push_back(pic.trackPoints[i]);
+        to.push_back(moved[i]);
+      }
+    if (from.size() < 12) return false;
+    std::vector<unsigned char> mask;
+    cv::Mat hc = cv::findHomography(from, to, cv::RANSAC, 2.0, mask, 500, 0.99);
+    if (hc.empty() || cv::countNonZero(mask) < int(from.size()) / 2) return false;
+    h = h * cv::Matx33d(hc);
+    return true;
   }
 
   bool detection(int picture, const cv::Matx33d& h, int inliers, cv::Size frame,
@@ -183,7 +232,12 @@ struct PictureRecognizer::Impl {
         continue;
       PictureDetection d;
       cv::Matx33d hm(h);
-      if (detection(pic, hm, inliers, gray.size(), k, d)) out.push_back({d, hm});
+      refine(pic, hm, gray);  // matches give a rough homography; the picture itself a fine one
+      if (!detection(pic, hm, inliers, gray.size(), k, d)) continue;
+      float sim = similarity(pic, hm, gray);
+      if (std::getenv("VISION_DEBUG")) std::fprintf(stderr, "picture %d inliers %d of %zu similarity %.3f\n", pictures[size_t(pic)].id, inliers, pts.first.size(), sim);
+      if (sim < kMinSimilarity) continue;
+      out.push_back({d, hm});
     }
     return out;
   }
@@ -203,7 +257,11 @@ void PictureRecognizer::add(const PictureTarget& target) {
   cv::Mat ref;
   cv::resize(g, ref, cv::Size(int(std::lround(g.cols * s)), int(std::lround(g.rows * s))), 0, 0,
              cv::INTER_AREA);
-  Impl::Picture p{target.id, target.widthMetres, ref, {}};
+  Impl::Picture p{target.id, target.widthMetres, ref, {}, {}};
+  cv::Mat thumb;
+  cv::resize(ref, thumb, cv::Size(kThumbWidth, std::max(8, int(std::lround(double(kThumbWidth) * ref.rows / ref.cols)))),
+             0, 0, cv::INTER_AREA);
+  p.thumb = Impl::bandPass(thumb);
   cv::goodFeaturesToTrack(ref, p.trackPoints, 200, 0.01, 10, cv::noArray(), 5);
   impl_->pictures.push_back(p);
   impl_->learn(ref, int(impl_->pictures.size()) - 1);
@@ -278,28 +336,6 @@ struct PictureTracker::Impl {
     return t.inliers >= 10 && t.inliers >= int(ref.size()) / 3;
   }
 
-  // Rectifies the frame onto the picture and aligns it to the picture itself.
-  void align(Track& t, const cv::Mat& gray) {
-    const auto& pic = rec.pictures[size_t(t.picture)];
-    cv::Mat rect;
-    cv::warpPerspective(gray, rect, cv::Mat(t.h), pic.ref.size(),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
-    std::vector<cv::Point2f> moved, from, to;
-    std::vector<unsigned char> status;
-    std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(pic.ref, rect, pic.trackPoints, moved, status, err, {15, 15}, 2);
-    for (size_t i = 0; i < moved.size(); ++i)
-      if (status[i]) {
-        from.push_back(pic.trackPoints[i]);
-        to.push_back(moved[i]);
-      }
-    if (from.size() < 12) return;
-    std::vector<unsigned char> mask;
-    cv::Mat hc = cv::findHomography(from, to, cv::RANSAC, 2.0, mask, 500, 0.99);
-    if (hc.empty() || cv::countNonZero(mask) < int(from.size()) / 2) return;
-    t.h = t.h * cv::Matx33d(hc);
-    t.sinceAlign = 0;
-  }
 };
 
 PictureTracker::PictureTracker(PictureRecognizer& recognizer)
@@ -322,7 +358,8 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
   for (auto it = m.tracks.begin(); it != m.tracks.end();) {
     PictureDetection d;
     bool ok = m.follow(*it, gray);
-    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval) m.align(*it, gray);
+    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval && m.rec.refine(it->picture, it->h, gray))
+      it->sinceAlign = 0;
     ok = ok && m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d);
     if (!ok) {
       it = m.tracks.erase(it);
