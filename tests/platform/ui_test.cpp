@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el {
@@ -105,6 +106,24 @@ TEST_F(UiTest, SettingTheLocalPositionMovesTheAnchoredPosition) {
   b->node()->setLocalPosition({-360, p.y, p.z});
   EXPECT_FLOAT_EQ(b->anchoredPosition().x, 0);
   EXPECT_FLOAT_EQ(b->anchoredPosition().y, -280);
+}
+
+TEST_F(UiTest, ALayoutGroupStacksActiveChildrenInOrder) {
+  RectTransform* list = addRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {300, 10});
+  auto* layout = list->node()->addComponent<LayoutGroup>();
+  layout->spacing = 10;
+  layout->paddingStart = 5;
+  layout->fitContent = true;
+  RectTransform* a = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {100, 50});
+  RectTransform* hidden = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+  RectTransform* b = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 30});
+  hidden->node()->setActive(false);
+  layout->rebuild();
+  // The list's top edge is at the canvas centre (y = 540 px); children go down from it.
+  EXPECT_NEAR(a->screenRect().yMax(), 540 - 5, 1e-3);
+  EXPECT_NEAR(b->screenRect().yMax(), 540 - 5 - 50 - 10, 1e-3);
+  EXPECT_NEAR(a->screenRect().width, 300, 1e-3);
+  EXPECT_NEAR(list->size().y, 5 + 50 + 10 + 30 + 5, 1e-3);
 }
 
 TEST(RichTextTest, RunsTagsAndVisibleCharacters) {

@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el {
@@ -21,6 +22,7 @@ void registerPlatformTypes() {
   registerBehaviour<Label>();
   registerBehaviour<Button>();
   registerBehaviour<CanvasGroup>();
+  registerBehaviour<LayoutGroup>();
   Registry::addAsset("Picture", readPicture);
   Registry::addAsset("AudioClip", readAudioClip);
   registerBehaviour<MeshRenderer>();
