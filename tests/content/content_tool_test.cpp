@@ -30,7 +30,7 @@ class FakeARHandler : public el::Component, public content::PartListSource {
   const char* typeName() const override { return kTypeName; }
   std::vector<content::Part> parts;
   const std::vector<content::Part>& partList() const override { return parts; }
-  void describe(Fields& f) override { f("parts", parts); }
+  void describe(Fields& f) override { f("engineParts", parts); }
 };
 
 class ContentToolTest : public ::testing::Test {
@@ -80,7 +80,7 @@ class ContentToolTest : public ::testing::Test {
     write("scenes/Scan.json", R"({"nodes": [
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]},
       {"name": "Scanner", "components": [
-        {"type": "ARHandler", "parts": [{"name": "0: Piston", "detail": "details/Piston.json"}]}]},
+        {"type": "ARHandler", "engineParts": [{"name": "0: Piston", "detail": "details/Piston.json"}]}]},
       {"name": "Transfer", "components": [
         {"type": "EngineDataTransfer", "handler": "Scanner",
          "engineParts": "catalogue/EngineParts.json"}]}]})");
@@ -187,7 +187,7 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   write("scenes/Other.json", other);
   write("scenes/Scan.json", R"({"nodes": [{"name": "Root", "children": [{"name": "Scanner",
     "components": [
-      {"type": "ARHandler", "parts": [
+      {"type": "ARHandler", "engineParts": [
         {"name": "old", "index": 5, "detail": "details/Piston.json"},
         {"name": "no detail"},
         {"name": "old", "index": 0, "detail": "details/Valve.json"}]},
@@ -201,7 +201,7 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   EXPECT_TRUE(reported("assets/scenes/Scan.json", "nodes[0].children[0].components[0] (ARHandler)"
                                                   R"(.parts[0].name: "old" -> "0: Piston")"));
   auto scene = nlohmann::ordered_json::parse(read("scenes/Scan.json"));
-  const auto& ar = scene["nodes"][0]["children"][0]["components"][0]["parts"];
+  const auto& ar = scene["nodes"][0]["children"][0]["components"][0]["engineParts"];
   EXPECT_EQ(ar[0]["index"], 1);
   EXPECT_EQ(ar[0]["name"], "0: Piston");
   EXPECT_EQ(ar[1]["index"], 2);
@@ -222,14 +222,14 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
 
 TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
   write("scenes/Scan.json", R"({"nodes": [{"name": "S", "components": [
-    {"type": "ARHandler", "parts": [{"name": "keep", "detail": "details/Gone.json"}]}]}]})");
+    {"type": "ARHandler", "engineParts": [{"name": "keep", "detail": "details/Gone.json"}]}]}]})");
   EXPECT_EQ(run({"number"}), 1);
-  EXPECT_NE(err.str().find("assets/scenes/Scan.json: nodes[0].components[0] (ARHandler).parts[0]"
+  EXPECT_NE(err.str().find("assets/scenes/Scan.json: nodes[0].components[0] (ARHandler).engineParts[0]"
                            ".detail: the Detail \"details/Gone.json\" cannot be read"),
             std::string::npos)
       << err.str();
   auto scene = nlohmann::ordered_json::parse(read("scenes/Scan.json"));
-  EXPECT_EQ(scene["nodes"][0]["components"][0]["parts"][0]["name"], "keep");
+  EXPECT_EQ(scene["nodes"][0]["components"][0]["engineParts"][0]["name"], "keep");
 }
 
 TEST_F(ContentToolTest, CheckPassesCleanContent) {

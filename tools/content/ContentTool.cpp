@@ -273,7 +273,7 @@ struct PartListOwner {
 
 // The behaviours whose part lists are numbered; a new scanner is one more line here.
 constexpr PartListOwner kPartListOwners[] = {
-    {"ARHandler", "parts", ListKind::Parts},            // image-target scanner
+    {"ARHandler", "engineParts", ListKind::Parts},      // image-target scanner
     {"MarkerHandler", "parts", ListKind::EngineParts},  // legacy marker scanner
 };
 
