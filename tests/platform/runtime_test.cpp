@@ -25,7 +25,9 @@ class Probe : public Component {
   void describeMethods(Methods& m) override {
     m("Ping", this, &Probe::Ping);
     m("Say", this, &Probe::Say);
+    m("Say", this, &Probe::SayNumber);
   }
+  void SayNumber(int n) { g_trace.push_back(tag + ".number:" + std::to_string(n)); }
   void onCreate() override { g_trace.push_back(tag + ".create"); }
   void onEnable() override { g_trace.push_back(tag + ".enable"); }
   void onStart() override { g_trace.push_back(tag + ".start"); }
@@ -242,6 +244,16 @@ TEST_F(RuntimeTest, TransformsComposeAndRotateAboutAWorldPoint) {
   EXPECT_NEAR(n->position().z, -1, 1e-4);
   EXPECT_NEAR(n->eulerAngles().y, 90, 1e-3);
   EXPECT_NEAR(n->right().z, -1, 1e-4);
+}
+
+TEST_F(RuntimeTest, OperationsSharingANameAreChosenByTheirArgument) {
+  ASSERT_TRUE(rt.loadNow("A"));
+  auto* p = root()->getComponent<Probe>();
+  g_trace.clear();
+  EXPECT_TRUE(callMethod(*p, "Say", std::string("hi")));
+  EXPECT_TRUE(callMethod(*p, "Say", 3));
+  EXPECT_FALSE(callMethod(*p, "Shout", {}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"A.say:hi", "A.number:3"}));
 }
 
 TEST(EventTest, SubscribersMayLeaveOrJoinWhileItIsRaised) {

@@ -26,6 +26,8 @@ class ShellTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "assets/scenes");
     fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "scenes/Home.json", root / "assets/scenes/Home.json");
+    fs::create_directories(root / "assets/pictures");
+    fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "pictures/logo.png", root / "assets/pictures/logo.png");
     std::ofstream(root / "assets/scenes/build.json") << R"(["Home", "ExplodedViewer2", "Other"])";
     std::ofstream(root / "assets/scenes/ExplodedViewer2.json") << R"({"nodes": [{"name": "Viewer"}]})";
     std::ofstream(root / "assets/scenes/Other.json") << R"({"nodes": [{"name": "Other"}]})";

@@ -69,7 +69,12 @@ Methods methodsOf(Component& c) {
 
 bool callMethod(Component& c, std::string_view method, const Methods::Arg& arg) {
   Methods m = methodsOf(c);
-  const Methods::Entry* e = m.find(method);
+  // Operations may share a name with different arguments: take the one whose argument kind is
+  // the one given, else the first of that name.
+  const Methods::Entry* e = nullptr;
+  for (auto& entry : m.entries)
+    if (entry.name == method && entry.argKind == static_cast<int>(arg.index())) e = &entry;
+  if (!e) e = m.find(method);
   if (!e) {
     Log::error("Trying to call " + std::string(method) + " on " + c.typeName() +
                    ", which has no such operation",
