@@ -165,7 +165,7 @@ void registerArCommands() {
   R::addCommand(
       "trackable",
       [](R& r, A a, std::string& f) {
-        if (!argCount(a, 2, 2, "trackable PATH STATUS", f)) return false;
+        if (!argCount(a, 2, 3, "trackable PATH STATUS [DISTANCE]", f)) return false;
         Node* n = nodeAt(a[0].text, f);
         if (!n) return false;
         auto* t = n->getComponent<Trackable>();
@@ -181,12 +181,19 @@ void registerArCommands() {
         }
         ScriptedTrackerFeed* feed = scripted(f);
         if (!feed) return false;
+        // The camera sees the target straight ahead, by default 0.4 m away (arm's length).
+        Pose pose;
+        pose.position = {0, 0, a.size() == 3 ? std::strtof(a[2].text.c_str(), nullptr) : 0.4f};
+        if (!(pose.position.z > 0)) {
+          f = "a distance in metres above 0, not \"" + a[2].text + "\"";
+          return false;
+        }
         noteIfStopped(a[0].text + " " + a[1].text);
-        feed->setStatus(*t, *status);
+        feed->setStatus(*t, *status, pose);
         return r.runFrames(1, f);
       },
-      "trackable PATH STATUS: the camera sees a trackable as NO_POSE, LIMITED, DETECTED, TRACKED "
-      "or EXTENDED_TRACKED; runs a frame");
+      "trackable PATH STATUS [DISTANCE]: the camera sees a trackable as NO_POSE, LIMITED, DETECTED, "
+      "TRACKED or EXTENDED_TRACKED, straight ahead at DISTANCE metres (0.4); runs a frame");
 
   R::addCommand(
       "expect trackable",
