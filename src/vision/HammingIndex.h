@@ -27,7 +27,7 @@ class HammingIndex {
   int size() const { return count_; }
 
  private:
-  static constexpr int kTables = 16, kKeyBits = 12, kProbes = 0;
+  static constexpr int kTables = 12, kKeyBits = 13, kProbes = 0;
   static constexpr int kMaxBucket = 48;
   int count_ = 0;
   std::vector<std::uint64_t> data_;  // 4 words per entry

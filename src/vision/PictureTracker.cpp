@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
@@ -19,15 +17,21 @@ namespace {
 
 constexpr int kReferenceSide = 480;  // pictures are learnt at this size (longer side)
 constexpr float kMinSimilarity = 0.5f;  // correlation of the rectified view with the picture
+constexpr float kRoughSimilarity = 0.25f;  // the same before the homography is refined
 constexpr int kThumbWidth = 120;
+constexpr int kMaxCandidates = 4;  // pictures tried per frame
 
 // Tilts learnt besides the straight view: (tilt, direction of the tilt axis), degrees.
-constexpr float kViews[][2] = {{0, 0},   {50, 0},  {50, 45}, {50, 90}, {50, 135},
-                               {68, 0},  {68, 90}, {68, 45}, {68, 135}};
+// The third number is a blur (sigma in reference pixels) for views seen out of focus.
+constexpr float kViews[][3] = {
+    {0, 0, 0},      {45, 0, 0},    {45, 45, 0},    {45, 90, 0},  {45, 135, 0},
+    {65, 0, 0},     {65, 22.5, 0}, {65, 45, 0},    {65, 67.5, 0}, {65, 90, 0},
+    {65, 112.5, 0}, {65, 135, 0},  {65, 157.5, 0}, {0, 0, 3},    {40, 0, 3},
+    {40, 90, 3},    {60, 0, 3},    {60, 45, 3},    {60, 90, 3},  {60, 135, 3}};
 
 cv::Ptr<cv::ORB> makeOrb(int features) {
   // A low FAST threshold keeps features on blurred and dim frames.
-  return cv::ORB::create(features, 1.25f, 7, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 8);
+  return cv::ORB::create(features, 1.3f, 6, 15, 0, 2, cv::ORB::FAST_SCORE, 31, 8);
 }
 
 // The corners of a w x h picture through `h`, in our corner order.
@@ -68,6 +72,9 @@ struct PictureRecognizer::Impl {
     cv::Mat ref;  // grey, longer side kReferenceSide
     std::vector<cv::Point2f> trackPoints;  // strong corners of ref, for following
     cv::Mat thumb;  // band-passed ref at kThumbWidth, for the check of a recognition
+    cv::Mat alignRef;                      // ref at half size, for refine()
+    std::vector<cv::Mat> alignPyramid;     // its optical-flow pyramid
+    std::vector<cv::Point2f> alignPoints;  // its strong corners
   };
   struct Entry {
     int picture;
@@ -100,6 +107,11 @@ struct PictureRecognizer::Impl {
       if (v[0] == 0) view = ref;
       else cv::warpAffine(ref, view, m, cv::Size(int(x1 - x0), int(y1 - y0)), cv::INTER_AREA,
                           cv::BORDER_CONSTANT, 128);
+      if (v[2] > 0) {
+        cv::Mat soft;
+        cv::GaussianBlur(view, soft, {0, 0}, v[2]);
+        view = soft;
+      }
       std::vector<cv::KeyPoint> kps;
       cv::Mat desc;
       viewOrb->detectAndCompute(view, cv::noArray(), kps, desc);
@@ -177,23 +189,26 @@ struct PictureRecognizer::Impl {
   // flow from the picture to the rectified view), which corrects `h`. False when it fails.
   bool refine(int picture, cv::Matx33d& h, const cv::Mat& gray) const {
     const Picture& pic = pictures[size_t(picture)];
+    // At half the reference size: a quarter of the cost, still a fifth of a pixel.
+    cv::Matx33d half(2, 0, 0.5, 0, 2, 0.5, 0, 0, 1);
     cv::Mat rect;
-    cv::warpPerspective(gray, rect, cv::Mat(h), pic.ref.size(),
+    cv::warpPerspective(gray, rect, cv::Mat(h * half), pic.alignRef.size(),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
     std::vector<cv::Point2f> moved, from, to;
     std::vector<unsigned char> status;
     std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(pic.ref, rect, pic.trackPoints, moved, status, err, {15, 15}, 2);
+    cv::calcOpticalFlowPyrLK(pic.alignPyramid, rect, pic.alignPoints, moved, status, err, {11, 11}, 2,
+                             {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.03});
     for (size_t i = 0; i < moved.size(); ++i)
       if (status[i]) {
-        from.push_back(pic.trackPoints[i]);
+        from.push_back(pic.alignPoints[i]);
         to.push_back(moved[i]);
       }
     if (from.size() < 12) return false;
     std::vector<unsigned char> mask;
-    cv::Mat hc = cv::findHomography(from, to, cv::RANSAC, 2.0, mask, 500, 0.99);
+    cv::Mat hc = cv::findHomography(from, to, cv::RANSAC, 1.0, mask, 300, 0.99);
     if (hc.empty() || cv::countNonZero(mask) < int(from.size()) / 2) return false;
-    h = h * cv::Matx33d(hc);
+    h = h * half * cv::Matx33d(hc) * half.inv();
     return true;
   }
 
@@ -221,10 +236,18 @@ struct PictureRecognizer::Impl {
     frameOrb->detectAndCompute(gray, cv::noArray(), kps, desc);
     std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> cands;
     match(kps, desc, cands);
-    for (auto& [pic, pts] : cands) {
-      if (int(pts.first.size()) < options.minInliers) continue;
+    // Only the pictures with the most matches are worth a homography: the others hold chance
+    // matches (a frame rarely shows more than a few pictures).
+    std::vector<std::pair<int, int>> order;  // (matches, picture)
+    for (auto& [pic, pts] : cands)
+      if (int(pts.first.size()) >= options.minInliers) order.push_back({int(pts.first.size()), pic});
+    std::sort(order.rbegin(), order.rend());
+    if (order.size() > size_t(kMaxCandidates)) order.resize(size_t(kMaxCandidates));
+    for (auto [count, pic] : order) {
+      (void)count;
+      auto& pts = cands[pic];
       std::vector<unsigned char> mask;
-      cv::Mat h = cv::findHomography(pts.first, pts.second, cv::RANSAC, 4.0, mask, 2000, 0.995);
+      cv::Mat h = cv::findHomography(pts.first, pts.second, cv::RHO, 4.0, mask, 2000, 0.995);
       if (h.empty()) continue;
       int inliers = cv::countNonZero(mask);
       if (inliers < options.minInliers ||
@@ -232,10 +255,12 @@ struct PictureRecognizer::Impl {
         continue;
       PictureDetection d;
       cv::Matx33d hm(h);
-      refine(pic, hm, gray);  // matches give a rough homography; the picture itself a fine one
+      // A rough look first (cheap), then the fine homography from the picture itself.
+      if (!detection(pic, hm, inliers, gray.size(), k, d)) continue;
+      if (similarity(pic, hm, gray) < kRoughSimilarity) continue;
+      refine(pic, hm, gray);
       if (!detection(pic, hm, inliers, gray.size(), k, d)) continue;
       float sim = similarity(pic, hm, gray);
-      if (std::getenv("VISION_DEBUG")) std::fprintf(stderr, "picture %d inliers %d of %zu similarity %.3f\n", pictures[size_t(pic)].id, inliers, pts.first.size(), sim);
       if (sim < kMinSimilarity) continue;
       out.push_back({d, hm});
     }
@@ -257,7 +282,10 @@ void PictureRecognizer::add(const PictureTarget& target) {
   cv::Mat ref;
   cv::resize(g, ref, cv::Size(int(std::lround(g.cols * s)), int(std::lround(g.rows * s))), 0, 0,
              cv::INTER_AREA);
-  Impl::Picture p{target.id, target.widthMetres, ref, {}, {}};
+  Impl::Picture p{target.id, target.widthMetres, ref, {}, {}, {}, {}, {}};
+  cv::resize(ref, p.alignRef, cv::Size(ref.cols / 2, ref.rows / 2), 0, 0, cv::INTER_AREA);
+  cv::buildOpticalFlowPyramid(p.alignRef, p.alignPyramid, {11, 11}, 2);
+  cv::goodFeaturesToTrack(p.alignRef, p.alignPoints, 120, 0.01, 6, cv::noArray(), 5);
   cv::Mat thumb;
   cv::resize(ref, thumb, cv::Size(kThumbWidth, std::max(8, int(std::lround(double(kThumbWidth) * ref.rows / ref.cols)))),
              0, 0, cv::INTER_AREA);

@@ -32,8 +32,8 @@ struct PictureDetection {
 };
 
 struct PictureOptions {
-  int frameFeatures = 900;      // ORB features per frame for recognition
-  int minInliers = 14;          // homography inliers for a recognition
+  int frameFeatures = 1200;     // ORB features per frame for recognition
+  int minInliers = 10;          // homography inliers for a recognition
   float minInlierRatio = 0.25f; // of the matches to that picture
   int trackPoints = 120;        // points followed by optical flow
   int alignInterval = 5;        // frames between alignments to the picture (drift removal)
