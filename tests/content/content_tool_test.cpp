@@ -199,7 +199,7 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   ASSERT_EQ(run({"number"}), 0) << err.str();
   EXPECT_EQ(read("scenes/Other.json"), other);
   EXPECT_TRUE(reported("assets/scenes/Scan.json", "nodes[0].children[0].components[0] (ARHandler)"
-                                                  R"(.parts[0].name: "old" -> "0: Piston")"));
+                                                  R"(.engineParts[0].name: "old" -> "0: Piston")"));
   auto scene = nlohmann::ordered_json::parse(read("scenes/Scan.json"));
   const auto& ar = scene["nodes"][0]["children"][0]["components"][0]["engineParts"];
   EXPECT_EQ(ar[0]["index"], 1);
