@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -51,6 +52,8 @@ Image loadImage(const char* path, int channels) {
   int flag = channels == 1   ? cv::IMREAD_GRAYSCALE
              : channels == 3 ? cv::IMREAD_COLOR
                              : cv::IMREAD_UNCHANGED;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};  // (imread would log a warning)
   cv::Mat m = cv::imread(path, flag);
   if (m.empty()) return {};
   if (m.depth() != CV_8U) m.convertTo(m, CV_8U, 1.0 / 256);
@@ -161,6 +164,10 @@ bool squarePose(const cv::Point2f corners[4], float size, const CameraIntrinsics
   cv::Matx33d km = cameraMatrix(k);
   if (!cv::solvePnP(obj, img, km, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE_SQUARE))
     return false;
+  // IPPE is closed-form and loses accuracy near a straight-on view (0.3 degrees from perfect
+  // corners); a few Levenberg-Marquardt steps on the reprojection error recover it.
+  cv::solvePnPRefineLM(obj, img, km, cv::noArray(), rvec, tvec,
+                       {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 1e-9});
   pose = poseFromRvecTvec(rvec, tvec);
   if (reprojectionError) *reprojectionError = reprojection(obj, corners, rvec, tvec, km);
   return tvec[2] > 0;
@@ -172,9 +179,11 @@ bool rectanglePose(const cv::Point2f corners[4], float width, float height,
   std::vector<cv::Point3f> obj{{-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}};
   std::vector<cv::Point2f> img(corners, corners + 4);
   cv::Vec3d rvec, tvec;
-  if (!cv::solvePnP(obj, img, cameraMatrix(k), cv::noArray(), rvec, tvec, false,
-                    cv::SOLVEPNP_IPPE))
+  cv::Matx33d km = cameraMatrix(k);
+  if (!cv::solvePnP(obj, img, km, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE))
     return false;
+  cv::solvePnPRefineLM(obj, img, km, cv::noArray(), rvec, tvec,
+                       {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 1e-9});
   pose = poseFromRvecTvec(rvec, tvec);
   return tvec[2] > 0;
 }
