@@ -466,6 +466,143 @@ void pictureTrackingStudy() {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] benchmarks
+// Per-frame cost over a moving hand-held sequence, frames in order (the tracker follows them).
+// Arguments: resolution (0: 640x480, 1: 1280x720), markers in view, threads.
+
+const std::vector<Frame>& markerFrames(int res, int markers) {
+  static std::map<int, std::vector<Frame>> cache;
+  std::vector<Frame>& seq = cache[res * 10 + markers];
+  if (seq.empty()) {
+    Board b = markerBoard(std::max(1, markers), false);
+    if (markers == 0) b = Board{Image(8, 8, 1), 1, 1, {}};
+    VirtualCamera cam(b, 99);
+    Shot s;
+    if (res) { s.width = 1280; s.height = 720; }
+    for (int i = 0; i < markers; ++i) s.aim.push_back(i);
+    s.targetPixels = res ? 140 : 90;
+    s.tiltDeg = 35;
+    s.moving = true;
+    s.noise = 2;
+    seq = cam.sequence(s, 60);
+  }
+  return seq;
+}
+
+enum Which { kTracker, kFull, kAprilTag, kAruco };
+
+// Google Benchmark reports means; the tracker's cost is uneven by design (a full detection now
+// and then), so the median of the iterations is reported beside it.
+struct Median {
+  std::vector<double> ms;
+  double t = 0;
+  void start() { t = nowMs(); }
+  void stop() { ms.push_back(nowMs() - t); }
+  void report(benchmark::State& state) {
+    state.counters["median_ms"] = median(ms);
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
+  }
+};
+
+void BM_Markers(benchmark::State& state, Which which) {
+  int res = int(state.range(0)), markers = int(state.range(1)), threads = int(state.range(2));
+  cv::setNumThreads(threads);
+  const std::vector<Frame>& seq = markerFrames(res, markers);
+  MarkerTrackerOptions o;
+  o.detector.markerSize = 0.05f;
+  o.detector.threads = threads;
+  MarkerTracker tracker(o);
+  MarkerDetector full(o.detector);
+  ReferenceMarkerDetector april(ReferenceDetector::AprilTagDefault, threads);
+  ReferenceMarkerDetector aruco(ReferenceDetector::ArucoApriltag36h11, threads);
+  size_t i = 0;
+  Median med;
+  for (auto _ : state) {
+    const Frame& f = seq[i++ % seq.size()];
+    med.start();
+    switch (which) {
+      case kTracker: benchmark::DoNotOptimize(tracker.process(f.image.view(), &f.camera)); break;
+      case kFull: benchmark::DoNotOptimize(full.detect(f.image.view(), &f.camera)); break;
+      case kAprilTag: benchmark::DoNotOptimize(april.detect(f.image.view())); break;
+      case kAruco: benchmark::DoNotOptimize(aruco.detect(f.image.view())); break;
+    }
+    med.stop();
+  }
+  med.report(state);
+  cv::setNumThreads(1);
+}
+
+void markerArgs(benchmark::internal::Benchmark* b) {
+  for (int res : {0, 1})
+    for (int markers : {0, 1, 4})
+      for (int threads : {1, 4}) b->Args({res, markers, threads});
+  b->ArgNames({"hd", "markers", "threads"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_Markers, tracker, kTracker)->Apply(markerArgs);
+BENCHMARK_CAPTURE(BM_Markers, full_frame, kFull)->Apply(markerArgs);
+BENCHMARK_CAPTURE(BM_Markers, apriltag_default, kAprilTag)->Apply(markerArgs);
+BENCHMARK_CAPTURE(BM_Markers, aruco_36h11_default, kAruco)->Apply(markerArgs);
+
+PictureRecognizer& sharedRecognizer() {
+  static std::unique_ptr<PictureRecognizer> r = makeRecognizer();
+  return *r;
+}
+
+const std::vector<Frame>& pictureFrames() {
+  static std::vector<Frame> seq = [] {
+    Board b = singleTargetBoard(cards()[4], SheetItem::Picture, 5, 85, 20, 6);
+    VirtualCamera cam(b, 123);
+    Shot s;
+    s.aim = {0};
+    s.targetPixels = 300;
+    s.tiltDeg = 35;
+    s.moving = true;
+    s.noise = 2;
+    return cam.sequence(s, 60);
+  }();
+  return seq;
+}
+
+// Recognition from nothing on every frame (640x480, 14 pictures learnt).
+void BM_PictureRecognise(benchmark::State& state) {
+  cv::setNumThreads(int(state.range(0)));
+  PictureRecognizer& rec = sharedRecognizer();
+  const std::vector<Frame>& seq = pictureFrames();
+  size_t i = 0;
+  Median med;
+  for (auto _ : state) {
+    const Frame& f = seq[i++ % seq.size()];
+    med.start();
+    benchmark::DoNotOptimize(rec.recognise(f.image.view(), &f.camera));
+    med.stop();
+  }
+  med.report(state);
+  cv::setNumThreads(1);
+}
+BENCHMARK(BM_PictureRecognise)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
+// Following a found picture (the tracker's own recognitions now and then included).
+void BM_PictureTrack(benchmark::State& state) {
+  cv::setNumThreads(int(state.range(0)));
+  PictureTracker tracker(sharedRecognizer());
+  const std::vector<Frame>& seq = pictureFrames();
+  tracker.process(seq[0].image.view(), &seq[0].camera);
+  size_t i = 1;
+  Median med;
+  for (auto _ : state) {
+    const Frame& f = seq[i++ % seq.size()];
+    if (i % seq.size() == 0) tracker.reset();  // the sequence starts over: a cut
+    med.start();
+    benchmark::DoNotOptimize(tracker.process(f.image.view(), &f.camera));
+    med.stop();
+  }
+  med.report(state);
+  cv::setNumThreads(1);
+}
+BENCHMARK(BM_PictureTrack)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
