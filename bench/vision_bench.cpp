@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <string>
@@ -42,7 +42,8 @@ bool gQuick = false;
 long gBadCorners = 0;  // right picture, corners off
 
 double nowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -107,20 +108,26 @@ std::vector<Detector> makeDetectors(bool includeAruco6x6Only) {
   std::vector<Detector> ds;
   if (includeAruco6x6Only) {
     auto r = std::make_shared<ReferenceMarkerDetector>(ReferenceDetector::Aruco6x6);
-    ds.push_back({"aruco-6x6-default", [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
+    ds.push_back(
+        {"aruco-6x6-default", [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
     return ds;
   }
   MarkerTrackerOptions to;
   to.detector.markerSize = 0.05f;
-  if (const char* e = std::getenv("VISION_DECIMATE")) to.detector.quadDecimate = float(std::atof(e));
+  if (const char* e = std::getenv("VISION_DECIMATE"))
+    to.detector.quadDecimate = float(std::atof(e));
   auto tracker = std::make_shared<MarkerTracker>(to);
-  ds.push_back({"ours (tracker)", [tracker](const Frame& f) { return tracker->process(f.image.view(), &f.camera); },
+  ds.push_back({"ours (tracker)",
+                [tracker](const Frame& f) { return tracker->process(f.image.view(), &f.camera); },
                 [tracker] { tracker->reset(); }});
   auto full = std::make_shared<MarkerDetector>(to.detector);
-  ds.push_back({"ours (full frame)", [full](const Frame& f) { return full->detect(f.image.view(), &f.camera); }, [] {}});
-  for (ReferenceDetector w : {ReferenceDetector::AprilTagDefault, ReferenceDetector::ArucoApriltag36h11}) {
+  ds.push_back({"ours (full frame)",
+                [full](const Frame& f) { return full->detect(f.image.view(), &f.camera); }, [] {}});
+  for (ReferenceDetector w :
+       {ReferenceDetector::AprilTagDefault, ReferenceDetector::ArucoApriltag36h11}) {
     auto r = std::make_shared<ReferenceMarkerDetector>(w);
-    ds.push_back({referenceName(w), [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
+    ds.push_back(
+        {referenceName(w), [r](const Frame& f) { return r->detect(f.image.view()); }, [] {}});
   }
   return ds;
 }
@@ -133,8 +140,13 @@ struct Tally {
   double rotErr = 0;
   long poses = 0, poseOff10 = 0;
   void add(const Tally& o) {
-    truth += o.truth; found += o.found; wrong += o.wrong; frames += o.frames;
-    rotErr += o.rotErr; poses += o.poses; poseOff10 += o.poseOff10;
+    truth += o.truth;
+    found += o.found;
+    wrong += o.wrong;
+    frames += o.frames;
+    rotErr += o.rotErr;
+    poses += o.poses;
+    poseOff10 += o.poseOff10;
   }
 };
 
@@ -159,8 +171,10 @@ void score(const Frame& f, const std::vector<MarkerDetection>& ds, Tally& t) {
         if (e > 10) ++t.poseOff10;
       }
     }
-    if (ok) ++t.found;
-    else ++t.wrong;
+    if (ok)
+      ++t.found;
+    else
+      ++t.wrong;
   }
 }
 
@@ -168,7 +182,11 @@ void markerStudy() {
   const int sizes[] = {40, 60, 100, 160, 250};
   const float tilts[] = {0, 30, 45, 60};
   const int frames = gQuick ? 8 : 20;
-  struct Cond { int res, markers, size; float tilt; int look; };
+  struct Cond {
+    int res, markers, size;
+    float tilt;
+    int look;
+  };
   std::vector<Cond> conds;
   for (int res = 0; res < 2; ++res)
     for (int markers : {1, 4})
@@ -187,7 +205,10 @@ void markerStudy() {
     for (int aruco = 0; aruco < 2; ++aruco) {
       VirtualCamera cam(boards[aruco][c.markers == 4], std::uint64_t(1000 + ci));
       Shot s;
-      if (c.res == 1) { s.width = 1280; s.height = 720; }
+      if (c.res == 1) {
+        s.width = 1280;
+        s.height = 720;
+      }
       for (int i = 0; i < c.markers; ++i) s.aim.push_back(i);
       s.targetPixels = float(c.size);
       s.tiltDeg = c.tilt;
@@ -213,14 +234,16 @@ void markerStudy() {
       row.resize(names.size());
       for (size_t d = 0; d < names.size(); ++d) row[d].add(results[ci][d]);
     }
-    std::printf("\nMarker detection rate by %s (false positives in brackets when any)\n%-22s", title, "");
+    std::printf("\nMarker detection rate by %s (false positives in brackets when any)\n%-22s",
+                title, "");
     for (auto& n : names) std::printf(" %20s", n.c_str());
     std::printf("\n");
     for (auto& [k, row] : rows) {
       std::printf("%-22s", k.c_str());
       for (auto& t : row) {
         char cell[64];
-        std::snprintf(cell, sizeof cell, t.wrong ? "%.3f (%ld)" : "%.3f", t.truth ? double(t.found) / t.truth : 0.0, t.wrong);
+        std::snprintf(cell, sizeof cell, t.wrong ? "%.3f (%ld)" : "%.3f",
+                      t.truth ? double(t.found) / t.truth : 0.0, t.wrong);
         std::printf(" %20s", cell);
       }
       std::printf("\n");
@@ -228,13 +251,25 @@ void markerStudy() {
   };
   const char* res[] = {"640x480", "1280x720"};
   table("look", [&](const Cond& c) { return std::string(kLooks[c.look].name); });
-  table("size", [&](const Cond& c) { char b[32]; std::snprintf(b, sizeof b, "%3d px", c.size); return std::string(b); });
-  table("tilt", [&](const Cond& c) { char b[32]; std::snprintf(b, sizeof b, "tilt %2.0f", double(c.tilt)); return std::string(b); });
+  table("size", [&](const Cond& c) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%3d px", c.size);
+    return std::string(b);
+  });
+  table("tilt", [&](const Cond& c) {
+    char b[32];
+    std::snprintf(b, sizeof b, "tilt %2.0f", double(c.tilt));
+    return std::string(b);
+  });
   table("resolution", [&](const Cond& c) { return std::string(res[c.res]); });
   table("look and size", [&](const Cond& c) {
-    char b[48]; std::snprintf(b, sizeof b, "%s %3d px", kLooks[c.look].name, c.size); return std::string(b); });
+    char b[48];
+    std::snprintf(b, sizeof b, "%s %3d px", kLooks[c.look].name, c.size);
+    return std::string(b);
+  });
   Tally all[8];
-  for (auto& r : results) for (size_t d = 0; d < names.size(); ++d) all[d].add(r[d]);
+  for (auto& r : results)
+    for (size_t d = 0; d < names.size(); ++d) all[d].add(r[d]);
   std::printf("\nPose: mean rotation error (deg) / share of poses more than 10 deg off\n");
   for (size_t d = 0; d < names.size(); ++d)
     if (all[d].poses)
@@ -257,7 +292,10 @@ void emptyFrameStudy() {
   parallelFor(frames, [&](int i) {
     VirtualCamera cam(i % 2 ? pictures : Board{Image(8, 8, 1), 1, 1, {}}, std::uint64_t(50000 + i));
     Shot s;
-    if (i % 3 == 0) { s.width = 1280; s.height = 720; }
+    if (i % 3 == 0) {
+      s.width = 1280;
+      s.height = 720;
+    }
     s.distance = 0.25f + 0.05f * (i % 10);
     s.tiltDeg = float(i * 7 % 60);
     s.tiltDirectionDeg = float(i * 31 % 360);
@@ -275,7 +313,8 @@ void emptyFrameStudy() {
     for (size_t d = 0; d < ds.size(); ++d) wrong[d] += w[d];
   });
   std::printf("\nFalse positives on %d frames without markers (table, picture page)\n", frames * 4);
-  for (size_t d = 0; d < names.size(); ++d) std::printf("  %-22s %ld\n", names[d].c_str(), wrong[d]);
+  for (size_t d = 0; d < names.size(); ++d)
+    std::printf("  %-22s %ld\n", names[d].c_str(), wrong[d]);
 }
 
 // Median ms per frame of each detector on one core, over moving sequences.
@@ -295,7 +334,10 @@ void markerTiming() {
         if (markers == 0) b.items.clear(), b.image = Image(8, 8, 1), b.widthMm = b.heightMm = 1;
         VirtualCamera cam(b, 77);
         Shot s;
-        if (res) { s.width = 1280; s.height = 720; }
+        if (res) {
+          s.width = 1280;
+          s.height = 720;
+        }
         for (int i = 0; i < markers; ++i) s.aim.push_back(i);
         s.targetPixels = res ? 140 : 90;
         s.distance = 0.4f;
@@ -306,8 +348,8 @@ void markerTiming() {
         std::vector<Frame> seq = cam.sequence(s, frames);
         std::vector<Detector> ds = makeDetectors(false);
         char label[64];
-        std::snprintf(label, sizeof label, "%s %d marker%s %s", res ? "1280x720" : "640x480", markers,
-                      markers == 1 ? "" : "s", kLooks[look].name);
+        std::snprintf(label, sizeof label, "%s %d marker%s %s", res ? "1280x720" : "640x480",
+                      markers, markers == 1 ? "" : "s", kLooks[look].name);
         std::printf("%-28s", label);
         for (auto& d : ds) {
           std::vector<double> ms;
@@ -336,7 +378,8 @@ std::vector<Image>& cards() {
 
 std::unique_ptr<PictureRecognizer> makeRecognizer() {
   auto r = std::make_unique<PictureRecognizer>();
-  for (size_t i = 0; i < cards().size(); ++i) r->add({tools::engineParts()[i].id, cards()[i], 0.085f});
+  for (size_t i = 0; i < cards().size(); ++i)
+    r->add({tools::engineParts()[i].id, cards()[i], 0.085f});
   return r;
 }
 
@@ -354,13 +397,20 @@ void pictureStudy() {
   std::printf("\nPictures: %d learnt in %.0f ms\n", rec->count(), nowMs() - t0);
   const float tilts[] = {0, 20, 40, 50, 60};
   const int views = gQuick ? 2 : 5;
-  struct Row { long n = 0, ok = 0, wrong = 0; std::vector<double> ms; };
+  struct Row {
+    long n = 0, ok = 0, wrong = 0;
+    std::vector<double> ms;
+  };
   std::map<std::string, Row> byLook, byTilt, bySize;
   Row unknown;
   std::mutex mu;
   int n = int(cards().size());
   // Recognition is timed on one thread; the views are rendered in parallel first.
-  struct View { Frame f; int id, look; float tilt, px; };
+  struct View {
+    Frame f;
+    int id, look;
+    float tilt, px;
+  };
   std::vector<View> all(size_t(n * 3 * 5 * views));
   parallelFor(int(all.size()), [&](int i) {
     int pic = i % n, look = (i / n) % 3, ti = (i / n / 3) % 5, v = i / n / 15;
@@ -385,24 +435,36 @@ void pictureStudy() {
     const TruthItem& t = v.f.truth[0];
     bool ok = false, wrong = false;
     for (const PictureDetection& d : ds) {
-      if (d.id == v.id && cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f)) ok = true;
-      else if (d.id == v.id) ++gBadCorners;
-      else wrong = true;
+      if (d.id == v.id && cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f))
+        ok = true;
+      else if (d.id == v.id)
+        ++gBadCorners;
+      else
+        wrong = true;
     }
     char k[40];
-    for (Row* r : {&byLook[kLooks[v.look].name], &byTilt[(std::snprintf(k, sizeof k, "tilt %2.0f", double(v.tilt)), k)]}) {
-      ++r->n; r->ok += ok; r->wrong += wrong; r->ms.push_back(ms);
+    for (Row* r : {&byLook[kLooks[v.look].name],
+                   &byTilt[(std::snprintf(k, sizeof k, "tilt %2.0f", double(v.tilt)), k)]}) {
+      ++r->n;
+      r->ok += ok;
+      r->wrong += wrong;
+      r->ms.push_back(ms);
     }
     if (v.look < 2) {
       std::snprintf(k, sizeof k, "%s tilt %2.0f", kLooks[v.look].name, double(v.tilt));
       Row& r = bySize[k];
-      ++r.n; r.ok += ok; r.wrong += wrong; r.ms.push_back(ms);
+      ++r.n;
+      r.ok += ok;
+      r.wrong += wrong;
+      r.ms.push_back(ms);
     }
   }
   // Pictures outside the set: cards of the same style with other seeds.
   for (int i = 0; i < (gQuick ? 10 : 40); ++i) {
-    Image other = tools::drawPartCard(tools::engineParts()[size_t(i) % size_t(n)], 1000u + unsigned(i));
-    VirtualCamera cam(singleTargetBoard(other, SheetItem::Picture, 99, 85, 20, 6), std::uint64_t(9000 + i));
+    Image other =
+        tools::drawPartCard(tools::engineParts()[size_t(i) % size_t(n)], 1000u + unsigned(i));
+    VirtualCamera cam(singleTargetBoard(other, SheetItem::Picture, 99, 85, 20, 6),
+                      std::uint64_t(9000 + i));
     Shot s;
     s.aim = {0};
     s.targetPixels = 300;
@@ -412,9 +474,11 @@ void pictureStudy() {
     unknown.wrong += !rec->recognise(f.image.view(), &f.camera).empty();
   }
   auto print = [](const char* title, std::map<std::string, Row>& rows) {
-    std::printf("\nPicture recognition from a single 640x480 frame by %s\n%-26s %8s %8s %10s\n", title, "", "rate", "wrong", "median ms");
+    std::printf("\nPicture recognition from a single 640x480 frame by %s\n%-26s %8s %8s %10s\n",
+                title, "", "rate", "wrong", "median ms");
     for (auto& [k, r] : rows)
-      std::printf("%-26s %8.3f %8ld %10.2f\n", k.c_str(), double(r.ok) / double(r.n), r.wrong, median(r.ms));
+      std::printf("%-26s %8.3f %8ld %10.2f\n", k.c_str(), double(r.ok) / double(r.n), r.wrong,
+                  median(r.ms));
   };
   print("look", byLook);
   print("tilt", byTilt);
@@ -428,8 +492,9 @@ void pictureTrackingStudy() {
   cv::setNumThreads(1);
   std::unique_ptr<PictureRecognizer> rec = makeRecognizer();
   const int frames = gQuick ? 60 : 300;
-  std::printf("\nPicture tracking, moving 640x480 sequences of %d frames\n%-34s %8s %8s %12s %12s %14s\n", frames,
-              "", "rate", "wrong", "median ms", "recog. ms", "corner err px");
+  std::printf(
+      "\nPicture tracking, moving 640x480 sequences of %d frames\n%-34s %8s %8s %12s %12s %14s\n",
+      frames, "", "rate", "wrong", "median ms", "recog. ms", "corner err px");
   for (int look = 0; look < 2; ++look)
     for (float tilt : {20.0f, 45.0f}) {
       int pic = look * 3 + int(tilt) % 7;
@@ -454,15 +519,20 @@ void pictureTrackingStudy() {
         bool tracked = false;
         for (const PictureDetection& d : ds) {
           float e = cornerError(d.corners, f.truth[0].corners);
-          if (d.id == pic + 1 && e < 10) { ++ok; err.push_back(e); } else ++wrong;
+          if (d.id == pic + 1 && e < 10) {
+            ++ok;
+            err.push_back(e);
+          } else
+            ++wrong;
           tracked = tracked || d.tracked;
         }
         (tracked ? trackMs : recogMs).push_back(ms);
       }
       char label[64];
       std::snprintf(label, sizeof label, "%s tilt %.0f", kLooks[look].name, double(tilt));
-      std::printf("%-34s %8.3f %8ld %12.2f %12.2f %14.2f\n", label, double(ok) / frames, wrong, median(trackMs),
-                  median(recogMs), err.empty() ? 0.0 : *std::max_element(err.begin(), err.end()));
+      std::printf("%-34s %8.3f %8ld %12.2f %12.2f %14.2f\n", label, double(ok) / frames, wrong,
+                  median(trackMs), median(recogMs),
+                  err.empty() ? 0.0 : *std::max_element(err.begin(), err.end()));
     }
 }
 
@@ -479,7 +549,10 @@ const std::vector<Frame>& markerFrames(int res, int markers) {
     if (markers == 0) b = Board{Image(8, 8, 1), 1, 1, {}};
     VirtualCamera cam(b, 99);
     Shot s;
-    if (res) { s.width = 1280; s.height = 720; }
+    if (res) {
+      s.width = 1280;
+      s.height = 720;
+    }
     for (int i = 0; i < markers; ++i) s.aim.push_back(i);
     s.targetPixels = res ? 140 : 90;
     s.tiltDeg = 35;
@@ -523,10 +596,18 @@ void BM_Markers(benchmark::State& state, Which which) {
     const Frame& f = seq[i++ % seq.size()];
     med.start();
     switch (which) {
-      case kTracker: benchmark::DoNotOptimize(tracker.process(f.image.view(), &f.camera)); break;
-      case kFull: benchmark::DoNotOptimize(full.detect(f.image.view(), &f.camera)); break;
-      case kAprilTag: benchmark::DoNotOptimize(april.detect(f.image.view())); break;
-      case kAruco: benchmark::DoNotOptimize(aruco.detect(f.image.view())); break;
+      case kTracker:
+        benchmark::DoNotOptimize(tracker.process(f.image.view(), &f.camera));
+        break;
+      case kFull:
+        benchmark::DoNotOptimize(full.detect(f.image.view(), &f.camera));
+        break;
+      case kAprilTag:
+        benchmark::DoNotOptimize(april.detect(f.image.view()));
+        break;
+      case kAruco:
+        benchmark::DoNotOptimize(aruco.detect(f.image.view()));
+        break;
     }
     med.stop();
   }
@@ -609,9 +690,12 @@ int main(int argc, char** argv) {
   std::string study = "all";
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--study=", 8) == 0) study = argv[i] + 8;
-    else if (std::strcmp(argv[i], "--quick") == 0) gQuick = true;
-    else rest.push_back(argv[i]);
+    if (std::strncmp(argv[i], "--study=", 8) == 0)
+      study = argv[i] + 8;
+    else if (std::strcmp(argv[i], "--quick") == 0)
+      gQuick = true;
+    else
+      rest.push_back(argv[i]);
   }
   if (study == "all" || study == "markers") {
     markerStudy();

@@ -15,7 +15,7 @@ struct MarkerDetection {
   // Outer corners of the black square: top-left, top-right, bottom-right, bottom-left of the
   // printed marker (as drawn by markerImage), subpixel.
   Vec2 corners[4];
-  Pose pose;              // valid when hasPose
+  Pose pose;  // valid when hasPose
   bool hasPose = false;
   float reprojectionError = 0;  // mean px between the corners and the pose's projection
   int bitErrors = 0;            // corrected bits of the code
@@ -24,8 +24,8 @@ struct MarkerDetection {
 };
 
 struct MarkerDetectorOptions {
-  float markerSize = 0.06f;   // side of the black square in metres, for the pose
-  int minId = 1, maxId = 0;   // ids outside [minId, maxId] are dropped; maxId 0: no upper bound
+  float markerSize = 0.06f;  // side of the black square in metres, for the pose
+  int minId = 1, maxId = 0;  // ids outside [minId, maxId] are dropped; maxId 0: no upper bound
   // Full-frame search resolution divider (1: full resolution). 1.5 finds every clean 40 px
   // marker where the library's default of 2 misses one in eleven.
   float quadDecimate = 1.5f;

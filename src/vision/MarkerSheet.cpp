@@ -13,9 +13,9 @@ namespace el::vision {
 
 namespace {
 
-constexpr float kHeaderMm = 12;
-constexpr float kLabelMm = 13;
-constexpr float kGapMm = 6;
+constexpr float kHeaderMm = 8;
+constexpr float kLabelMm = 11;
+constexpr float kGapMm = 4;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // Cairo surface of a part's picture (RGB24), or null. The caller destroys it.
@@ -31,7 +31,8 @@ cairo_surface_t* pictureSurface(const SheetPart& part) {
       const std::uint8_t* src = im.pixels.data() + size_t(y) * im.width * im.channels;
       for (int x = 0; x < im.width; ++x) {
         const std::uint8_t* p = src + size_t(x) * im.channels;
-        std::uint32_t b = p[0], g = im.channels >= 3 ? p[1] : p[0], r = im.channels >= 3 ? p[2] : p[0];
+        std::uint32_t b = p[0], g = im.channels >= 3 ? p[1] : p[0],
+                      r = im.channels >= 3 ? p[2] : p[0];
         row[x] = (r << 16) | (g << 8) | b;
       }
     }
@@ -81,7 +82,9 @@ struct Flow {
     x += w + kGapMm;
     rowH = std::max(rowH, h);
   }
-  int nextPage() const { return x == o.pageMarginMm && y == o.pageMarginMm + kHeaderMm ? page : page + 1; }
+  int nextPage() const {
+    return x == o.pageMarginMm && y == o.pageMarginMm + kHeaderMm ? page : page + 1;
+  }
 };
 
 void drawLabel(cairo_t* cr, const SheetPart& part, float cx, float top) {
@@ -96,7 +99,7 @@ void drawLabel(cairo_t* cr, const SheetPart& part, float cx, float top) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 4.2);
   cairo_text_extents(cr, part.malay.c_str(), &e);
-  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, top + 10.5);
+  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, top + 9.5);
   cairo_show_text(cr, part.malay.c_str());
 }
 
@@ -118,9 +121,10 @@ void drawPage(cairo_t* cr, const std::vector<SheetPart>& parts, const SheetOptio
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 3.5);
   char header[160];
-  std::snprintf(header, sizeof header,
-                "EngineLab  -  print at 100%% / cetak pada 100%%  -  markers %.0f mm  -  page %d/%d",
-                double(o.markerSizeMm), page + 1, layout.pages);
+  std::snprintf(
+      header, sizeof header,
+      "EngineLab  -  print at 100%% / cetak pada 100%%  -  markers %.0f mm  -  page %d/%d",
+      double(o.markerSizeMm), page + 1, layout.pages);
   cairo_move_to(cr, o.pageMarginMm, o.pageMarginMm + 4);
   cairo_show_text(cr, header);
   for (const SheetItem& it : layout.items) {
@@ -204,7 +208,8 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
     cairo_surface_finish(s);
     cairo_status_t st = cairo_surface_status(s);
     cairo_surface_destroy(s);
-    if (st != CAIRO_STATUS_SUCCESS) return fail(std::string("cannot write: ") + cairo_status_to_string(st));
+    if (st != CAIRO_STATUS_SUCCESS)
+      return fail(std::string("cannot write: ") + cairo_status_to_string(st));
     return true;
   }
   if (ext == ".png") {
@@ -220,7 +225,8 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
       std::string file = p == 0 ? path : stem.string() + "-" + std::to_string(p + 1) + ".png";
       cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
       cairo_surface_destroy(s);
-      if (st != CAIRO_STATUS_SUCCESS) return fail(std::string("cannot write: ") + cairo_status_to_string(st));
+      if (st != CAIRO_STATUS_SUCCESS)
+        return fail(std::string("cannot write: ") + cairo_status_to_string(st));
     }
     return true;
   }
@@ -246,7 +252,8 @@ Image renderSheetPage(const std::vector<SheetPart>& parts, const SheetOptions& o
     std::uint8_t* dst = out.row(y);
     for (int x = 0; x < w; ++x) {
       std::uint32_t p = row[x];
-      dst[x] = std::uint8_t((((p >> 16) & 255) * 77 + ((p >> 8) & 255) * 150 + (p & 255) * 29) >> 8);
+      dst[x] =
+          std::uint8_t((((p >> 16) & 255) * 77 + ((p >> 8) & 255) * 150 + (p & 255) * 29) >> 8);
     }
   }
   cairo_surface_destroy(s);

@@ -37,7 +37,8 @@ void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
   float decimate = std::clamp(std::floor(side / options_.regionMarkerPixels), 1.0f, 4.0f);
   ++stats_.regionSearches;
   out = detector_.detectInRegion(gray, rx, ry, rw, rh, decimate);
-  bool hit = std::any_of(out.begin(), out.end(), [&](const MarkerDetection& d) { return d.id == track.last.id; });
+  bool hit = std::any_of(out.begin(), out.end(),
+                         [&](const MarkerDetection& d) { return d.id == track.last.id; });
   if (!hit && decimate > 1) {  // blur, noise or a steep view: once more at twice the resolution
     ++stats_.regionSearches;
     out = detector_.detectInRegion(gray, rx, ry, rw, rh, std::max(1.0f, std::floor(decimate / 2)));
@@ -66,14 +67,15 @@ std::vector<MarkerDetection> MarkerTracker::process(const ImageView& frame,
           u.found = true;
         }
   }
-  bool allFound = std::all_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.found; });
+  bool allFound =
+      std::all_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.found; });
 
   // 2. A full detection when one was missed, when nothing is followed, or when it is due.
   if (!allFound || tracks_.empty() || ++sinceFull_ >= options_.fullDetectionInterval) {
     sinceFull_ = 0;
     ++stats_.fullDetections;
-    std::vector<MarkerDetection> all =
-        detector_.detectInRegion(gray, 0, 0, gray.width, gray.height, options_.detector.quadDecimate);
+    std::vector<MarkerDetection> all = detector_.detectInRegion(gray, 0, 0, gray.width, gray.height,
+                                                                options_.detector.quadDecimate);
     for (const MarkerDetection& d : all) {
       auto it = std::find_if(tracks_.begin(), tracks_.end(),
                              [&](const Track& t) { return t.last.id == d.id; });
@@ -89,8 +91,9 @@ std::vector<MarkerDetection> MarkerTracker::process(const ImageView& frame,
       }
     }
   }
-  tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.found; }),
-                tracks_.end());
+  tracks_.erase(
+      std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.found; }),
+      tracks_.end());
   for (const Track& t : tracks_) result.push_back(t.last);
   CameraIntrinsics k = camera ? *camera : CameraIntrinsics::fromFov(gray.width, gray.height);
   detector_.finish(gray, k, result);

@@ -29,6 +29,7 @@ struct MarkerTrackerStats {
   long frames = 0, fullDetections = 0, regionSearches = 0;
 };
 
+// One feed, one tracker, one thread at a time.
 class MarkerTracker {
  public:
   explicit MarkerTracker(MarkerTrackerOptions options = {});

@@ -49,7 +49,8 @@ static const std::vector<bool>& codeCells() {
       int off = (im->width - kMarkerCodeCells) / 2;
       for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-          v[size_t(id) * 64 + size_t(r) * 8 + size_t(c)] = im->buf[(r + off) * im->stride + c + off] < 128;
+          v[size_t(id) * 64 + size_t(r) * 8 + size_t(c)] =
+              im->buf[(r + off) * im->stride + c + off] < 128;
       std::free(im->buf);
       std::free(im);
     }

@@ -8,8 +8,8 @@
 
 namespace el::vision {
 
-constexpr int kMarkerCodeCells = 8;     // black border included
-constexpr int kMarkerMarginCells = 2;   // white margin printed around the code
+constexpr int kMarkerCodeCells = 8;    // black border included
+constexpr int kMarkerMarginCells = 2;  // white margin printed around the code
 
 int markerIdCount();  // number of distinct ids (0 .. count - 1)
 

@@ -15,19 +15,19 @@ namespace el::vision {
 
 namespace {
 
-constexpr int kReferenceSide = 480;  // pictures are learnt at this size (longer side)
-constexpr float kMinSimilarity = 0.5f;  // correlation of the rectified view with the picture
+constexpr int kReferenceSide = 480;        // pictures are learnt at this size (longer side)
+constexpr float kMinSimilarity = 0.5f;     // correlation of the rectified view with the picture
 constexpr float kRoughSimilarity = 0.25f;  // the same before the homography is refined
 constexpr int kThumbWidth = 120;
 constexpr int kMaxCandidates = 4;  // pictures tried per frame
 
 // Tilts learnt besides the straight view: (tilt, direction of the tilt axis), degrees.
 // The third number is a blur (sigma in reference pixels) for views seen out of focus.
-constexpr float kViews[][3] = {
-    {0, 0, 0},      {45, 0, 0},    {45, 45, 0},    {45, 90, 0},  {45, 135, 0},
-    {65, 0, 0},     {65, 22.5, 0}, {65, 45, 0},    {65, 67.5, 0}, {65, 90, 0},
-    {65, 112.5, 0}, {65, 135, 0},  {65, 157.5, 0}, {0, 0, 3},    {40, 0, 3},
-    {40, 90, 3},    {60, 0, 3},    {60, 45, 3},    {60, 90, 3},  {60, 135, 3}};
+constexpr float kViews[][3] = {{0, 0, 0},      {45, 0, 0},  {45, 45, 0},    {45, 90, 0},
+                               {45, 135, 0},   {65, 0, 0},  {65, 22.5, 0},  {65, 45, 0},
+                               {65, 67.5, 0},  {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
+                               {65, 157.5, 0}, {0, 0, 3},   {40, 0, 3},     {40, 90, 3},
+                               {60, 0, 3},     {60, 45, 3}, {60, 90, 3},    {60, 135, 3}};
 
 cv::Ptr<cv::ORB> makeOrb(int features) {
   // A low FAST threshold keeps features on blurred and dim frames.
@@ -69,10 +69,10 @@ struct PictureRecognizer::Impl {
   struct Picture {
     int id;
     float widthMetres;
-    cv::Mat ref;  // grey, longer side kReferenceSide
+    cv::Mat ref;                           // grey, longer side kReferenceSide
     std::vector<cv::Point2f> trackPoints;  // strong corners of ref, for following
-    cv::Mat thumb;  // band-passed ref at kThumbWidth, for the check of a recognition
-    cv::Mat alignRef;                      // ref at half size, for refine()
+    cv::Mat thumb;     // band-passed ref at kThumbWidth, for the check of a recognition
+    cv::Mat alignRef;  // ref at half size, for refine()
     std::vector<cv::Mat> alignPyramid;     // its optical-flow pyramid
     std::vector<cv::Point2f> alignPoints;  // its strong corners
   };
@@ -94,19 +94,23 @@ struct PictureRecognizer::Impl {
       // Affine model of the tilt: shrink along the direction `dir` by cos(tilt).
       cv::Matx22d rot(std::cos(dir), -std::sin(dir), std::sin(dir), std::cos(dir));
       cv::Matx22d a = rot * cv::Matx22d(std::cos(t), 0, 0, 1) * rot.t();
-      std::vector<cv::Point2f> cs{{0, 0}, {float(ref.cols), 0}, {float(ref.cols), float(ref.rows)},
-                                  {0, float(ref.rows)}};
+      std::vector<cv::Point2f> cs{
+          {0, 0}, {float(ref.cols), 0}, {float(ref.cols), float(ref.rows)}, {0, float(ref.rows)}};
       float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
       for (auto& c : cs) {
         cv::Vec2d p = a * cv::Vec2d(c.x, c.y);
-        x0 = std::min(x0, float(p[0])); y0 = std::min(y0, float(p[1]));
-        x1 = std::max(x1, float(p[0])); y1 = std::max(y1, float(p[1]));
+        x0 = std::min(x0, float(p[0]));
+        y0 = std::min(y0, float(p[1]));
+        x1 = std::max(x1, float(p[0]));
+        y1 = std::max(y1, float(p[1]));
       }
       cv::Matx23d m(a(0, 0), a(0, 1), -x0, a(1, 0), a(1, 1), -y0);
       cv::Mat view;
-      if (v[0] == 0) view = ref;
-      else cv::warpAffine(ref, view, m, cv::Size(int(x1 - x0), int(y1 - y0)), cv::INTER_AREA,
-                          cv::BORDER_CONSTANT, 128);
+      if (v[0] == 0)
+        view = ref;
+      else
+        cv::warpAffine(ref, view, m, cv::Size(int(x1 - x0), int(y1 - y0)), cv::INTER_AREA,
+                       cv::BORDER_CONSTANT, 128);
       if (v[2] > 0) {
         cv::Mat soft;
         cv::GaussianBlur(view, soft, {0, 0}, v[2]);
@@ -197,8 +201,8 @@ struct PictureRecognizer::Impl {
     std::vector<cv::Point2f> moved, from, to;
     std::vector<unsigned char> status;
     std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(pic.alignPyramid, rect, pic.alignPoints, moved, status, err, {11, 11}, 2,
-                             {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.03});
+    cv::calcOpticalFlowPyrLK(pic.alignPyramid, rect, pic.alignPoints, moved, status, err, {11, 11},
+                             2, {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.03});
     for (size_t i = 0; i < moved.size(); ++i)
       if (status[i]) {
         from.push_back(pic.alignPoints[i]);
@@ -240,11 +244,12 @@ struct PictureRecognizer::Impl {
     // matches (a frame rarely shows more than a few pictures).
     std::vector<std::pair<int, int>> order;  // (matches, picture)
     for (auto& [pic, pts] : cands)
-      if (int(pts.first.size()) >= options.minInliers) order.push_back({int(pts.first.size()), pic});
+      if (int(pts.first.size()) >= options.minInliers)
+        order.push_back({int(pts.first.size()), pic});
     std::sort(order.rbegin(), order.rend());
     if (order.size() > size_t(kMaxCandidates)) order.resize(size_t(kMaxCandidates));
-    for (auto [count, pic] : order) {
-      (void)count;
+    for (const auto& candidate : order) {
+      int pic = candidate.second;
       auto& pts = cands[pic];
       std::vector<unsigned char> mask;
       cv::Mat h = cv::findHomography(pts.first, pts.second, cv::RHO, 4.0, mask, 2000, 0.995);
@@ -287,8 +292,8 @@ void PictureRecognizer::add(const PictureTarget& target) {
   cv::buildOpticalFlowPyramid(p.alignRef, p.alignPyramid, {11, 11}, 2);
   cv::goodFeaturesToTrack(p.alignRef, p.alignPoints, 120, 0.01, 6, cv::noArray(), 5);
   cv::Mat thumb;
-  cv::resize(ref, thumb, cv::Size(kThumbWidth, std::max(8, int(std::lround(double(kThumbWidth) * ref.rows / ref.cols)))),
-             0, 0, cv::INTER_AREA);
+  int thumbHeight = std::max(8, int(std::lround(double(kThumbWidth) * ref.rows / ref.cols)));
+  cv::resize(ref, thumb, cv::Size(kThumbWidth, thumbHeight), 0, 0, cv::INTER_AREA);
   p.thumb = Impl::bandPass(thumb);
   cv::goodFeaturesToTrack(ref, p.trackPoints, 200, 0.01, 10, cv::noArray(), 5);
   impl_->pictures.push_back(p);
@@ -363,7 +368,6 @@ struct PictureTracker::Impl {
     t.h = cv::Matx33d(h);
     return t.inliers >= 10 && t.inliers >= int(ref.size()) / 3;
   }
-
 };
 
 PictureTracker::PictureTracker(PictureRecognizer& recognizer)
@@ -386,8 +390,11 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
   for (auto it = m.tracks.begin(); it != m.tracks.end();) {
     PictureDetection d;
     bool ok = m.follow(*it, gray);
-    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval && m.rec.refine(it->picture, it->h, gray))
-      it->sinceAlign = 0;
+    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval) {
+      // Drift removal, and a look at the picture: flow that slid onto something else is lost.
+      if (m.rec.refine(it->picture, it->h, gray)) it->sinceAlign = 0;
+      ok = m.rec.similarity(it->picture, it->h, gray) >= kRoughSimilarity;
+    }
     ok = ok && m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d);
     if (!ok) {
       it = m.tracks.erase(it);
@@ -431,7 +438,8 @@ FeatureRichness rateFeatureRichness(const ImageView& picture) {
   for (auto& k : kps)
     cells[std::min(5, int(k.pt.y * 6 / img.rows))][std::min(7, int(k.pt.x * 8 / img.cols))] = true;
   int filled = 0;
-  for (auto& row : cells) for (bool c : row) filled += c;
+  for (auto& row : cells)
+    for (bool c : row) filled += c;
   r.coverage = filled / 48.0f;
   cv::Mat blurred;
   cv::GaussianBlur(img, blurred, {0, 0}, 2.0);

@@ -18,8 +18,8 @@ namespace el::vision {
 
 struct PictureTarget {
   int id = 0;
-  Image image;                // any channel count
-  float widthMetres = 0.085f; // printed width, for the pose
+  Image image;                 // any channel count
+  float widthMetres = 0.085f;  // printed width, for the pose
 };
 
 struct PictureDetection {
@@ -32,14 +32,16 @@ struct PictureDetection {
 };
 
 struct PictureOptions {
-  int frameFeatures = 1200;     // ORB features per frame for recognition
-  int minInliers = 10;          // homography inliers for a recognition
-  float minInlierRatio = 0.25f; // of the matches to that picture
-  int trackPoints = 120;        // points followed by optical flow
-  int alignInterval = 5;        // frames between alignments to the picture (drift removal)
-  int recogniseInterval = 8;    // frames between recognitions while pictures are followed
+  int frameFeatures = 1200;      // ORB features per frame for recognition
+  int minInliers = 10;           // homography inliers for a recognition
+  float minInlierRatio = 0.25f;  // of the matches to that picture
+  int trackPoints = 120;         // points followed by optical flow
+  int alignInterval = 5;         // frames between alignments to the picture (drift removal)
+  int recogniseInterval = 8;     // frames between recognitions while pictures are followed
 };
 
+// Not safe to use from two threads at once (matching keeps scratch state); a camera feed runs
+// one recognizer and its tracker on its analysis thread.
 class PictureRecognizer {
  public:
   explicit PictureRecognizer(PictureOptions options = {});
@@ -83,9 +85,9 @@ class PictureTracker {
 // How well a picture can be recognised, for the content check: 0 (hopeless) to 100.
 struct FeatureRichness {
   float score = 0;
-  int keypoints = 0;        // ORB features found on the picture (at most 500)
-  float coverage = 0;       // share of an 8x6 grid's cells holding features
-  float blurredShare = 0;   // features kept after a blur of 2 px, relative to the sharp ones
+  int keypoints = 0;          // ORB features found on the picture (at most 500)
+  float coverage = 0;         // share of an 8x6 grid's cells holding features
+  float blurredShare = 0;     // features kept after a blur of 2 px, relative to the sharp ones
   float distinctiveness = 0;  // share of features whose nearest other feature is far
 };
 FeatureRichness rateFeatureRichness(const ImageView& picture);

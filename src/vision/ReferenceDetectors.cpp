@@ -14,9 +14,12 @@ void destroyMarkerFamily(apriltag_family_t* fam);
 
 const char* referenceName(ReferenceDetector which) {
   switch (which) {
-    case ReferenceDetector::AprilTagDefault: return "apriltag-default";
-    case ReferenceDetector::ArucoApriltag36h11: return "aruco-36h11-default";
-    case ReferenceDetector::Aruco6x6: return "aruco-6x6-default";
+    case ReferenceDetector::AprilTagDefault:
+      return "apriltag-default";
+    case ReferenceDetector::ArucoApriltag36h11:
+      return "aruco-36h11-default";
+    case ReferenceDetector::Aruco6x6:
+      return "aruco-6x6-default";
   }
   return "?";
 }
@@ -79,7 +82,8 @@ std::vector<MarkerDetection> ReferenceMarkerDetector::detect(const ImageView& gr
     d.id = ids[i];
     // OpenCV's 36h11 images are the AprilTag ones turned by 180 degrees: same ids, other "up".
     int shift = impl_->which == ReferenceDetector::ArucoApriltag36h11 ? 2 : 0;
-    for (int c = 0; c < 4; ++c) d.corners[c] = {corners[i][size_t((c + shift) % 4)].x, corners[i][size_t((c + shift) % 4)].y};
+    for (int c = 0; c < 4; ++c)
+      d.corners[c] = {corners[i][size_t((c + shift) % 4)].x, corners[i][size_t((c + shift) % 4)].y};
     out.push_back(d);
   }
   return out;
@@ -89,9 +93,10 @@ Image aruco6x6Image(int id, int pixelsPerCell, int marginCells) {
   cv::Ptr<cv::aruco::Dictionary> dict = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
   cv::Mat code;
   cv::aruco::drawMarker(dict, id, 8 * pixelsPerCell, code, 1);
-  cv::Mat out(code.rows + 2 * marginCells * pixelsPerCell, code.cols + 2 * marginCells * pixelsPerCell,
-              CV_8U, cv::Scalar(255));
-  code.copyTo(out(cv::Rect(marginCells * pixelsPerCell, marginCells * pixelsPerCell, code.cols, code.rows)));
+  cv::Mat out(code.rows + 2 * marginCells * pixelsPerCell,
+              code.cols + 2 * marginCells * pixelsPerCell, CV_8U, cv::Scalar(255));
+  code.copyTo(out(
+      cv::Rect(marginCells * pixelsPerCell, marginCells * pixelsPerCell, code.cols, code.rows)));
   return toImage(out);
 }
 

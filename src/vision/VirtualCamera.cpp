@@ -70,8 +70,8 @@ cv::Mat makeTable(std::uint64_t seed) {
         for (int r = 1; r < cells - 1; ++r)
           for (int c = 1; c < cells - 1; ++c)
             if (rng.uniform(0, 2))
-              cv::rectangle(t, p + cv::Point(c * cs, r * cs), p + cv::Point((c + 1) * cs, (r + 1) * cs),
-                            cv::Scalar(235), cv::FILLED);
+              cv::rectangle(t, p + cv::Point(c * cs, r * cs),
+                            p + cv::Point((c + 1) * cs, (r + 1) * cs), cv::Scalar(235), cv::FILLED);
       }
     }
   }
@@ -153,7 +153,8 @@ struct VirtualCamera::Impl {
     if (shot.moving) {
       r = r * rotation({1, 0, 0}, shot.swayDeg * sway.at(0, t)) *
           rotation({0, 1, 0}, shot.swayDeg * sway.at(1, t));
-      offset = cv::Vec3d(sway.at(2, t), sway.at(3, t), 0.5 * sway.at(4, t)) * (shot.swayMm / 1000.0);
+      offset =
+          cv::Vec3d(sway.at(2, t), sway.at(3, t), 0.5 * sway.at(4, t)) * (shot.swayMm / 1000.0);
     }
     cv::Vec3d forward = r * cv::Vec3d(0, 0, 1);
     cv::Vec3d c = aim - d * forward + offset;
@@ -174,7 +175,8 @@ struct VirtualCamera::Impl {
                                   double originXmm, double originYmm, double offsetPx) {
     cv::Matx33d rcw = p.rwc.t();
     cv::Vec3d t = -(rcw * p.c);
-    cv::Matx33d m(rcw(0, 0), rcw(0, 1), t[0], rcw(1, 0), rcw(1, 1), t[1], rcw(2, 0), rcw(2, 1), t[2]);
+    cv::Matx33d m(rcw(0, 0), rcw(0, 1), t[0], rcw(1, 0), rcw(1, 1), t[1], rcw(2, 0), rcw(2, 1),
+                  t[2]);
     double s = mmPerPx / 1000.0;
     cv::Matx33d toPlane(s, 0, (offsetPx * mmPerPx + originXmm) / 1000.0, 0, s,
                         (offsetPx * mmPerPx + originYmm) / 1000.0, 0, 0, 1);
@@ -199,8 +201,8 @@ Board singleTargetBoard(const Image& target, SheetItem::Kind kind, int id, float
   Board b;
   b.widthMm = widthMm + 2 * marginMm;
   b.heightMm = heightMm + 2 * marginMm;
-  cv::Mat page(int(std::lround(b.heightMm * pixelsPerMm)), int(std::lround(b.widthMm * pixelsPerMm)),
-               CV_8U, cv::Scalar(255));
+  cv::Mat page(int(std::lround(b.heightMm * pixelsPerMm)),
+               int(std::lround(b.widthMm * pixelsPerMm)), CV_8U, cv::Scalar(255));
   cv::Mat src = toGray(target.view());
   cv::Rect r(int(std::lround(marginMm * pixelsPerMm)), int(std::lround(marginMm * pixelsPerMm)),
              int(std::lround(widthMm * pixelsPerMm)), int(std::lround(heightMm * pixelsPerMm)));
@@ -255,7 +257,8 @@ Frame VirtualCamera::render(const Shot& shot, double time) const {
       in = in && px.x >= 0 && px.y >= 0 && px.x <= shot.width - 1 && px.y <= shot.height - 1;
     }
     t.inView = in;
-    for (int c = 0; c < 4; ++c) t.sidePixels += (t.corners[(c + 1) % 4] - t.corners[c]).length() / 4;
+    for (int c = 0; c < 4; ++c)
+      t.sidePixels += (t.corners[(c + 1) % 4] - t.corners[c]).length() / 4;
     cv::Vec3d centre((it.x + it.width / 2) / 1000, (it.y + it.height / 2) / 1000, 0);
     cv::Vec3d tc = rcw * (centre - p.c);
     t.pose = {{float(tc[0]), float(tc[1]), float(tc[2])}, quatFromMatrix(rcw * rwt)};
@@ -319,7 +322,8 @@ Frame VirtualCamera::render(const Shot& shot, double time) const {
       int steps = int(std::ceil(len * 4)) + 1;
       for (int s = 0; s < steps; ++s) {
         cv::Point2d q = c - h + d * (double(s) / (steps - 1)) - cv::Point2d(0.5, 0.5);
-        int qx = std::clamp(int(std::lround(q.x)), 0, ks - 1), qy = std::clamp(int(std::lround(q.y)), 0, ks - 1);
+        int qx = std::clamp(int(std::lround(q.x)), 0, ks - 1),
+            qy = std::clamp(int(std::lround(q.y)), 0, ks - 1);
         kernel.at<float>(qy, qx) += 1.0f;
       }
       kernel /= cv::sum(kernel)[0];

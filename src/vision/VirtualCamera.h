@@ -50,21 +50,21 @@ struct Shot {
   float swayDeg = 2.5f, swayMm = 15;
   float exposureMs = 12;
 
-  float focusBlur = 0;     // Gaussian sigma in pixels
-  float noise = 0;         // Gaussian sigma in grey levels
-  float brightness = 1;    // gain on the lit page
-  float lightGradient = 0; // brightness change across the frame (0.3: 30 % darker on one side)
+  float focusBlur = 0;      // Gaussian sigma in pixels
+  float noise = 0;          // Gaussian sigma in grey levels
+  float brightness = 1;     // gain on the lit page
+  float lightGradient = 0;  // brightness change across the frame (0.3: 30 % darker on one side)
   float black = 30, white = 225;  // grey levels of ink and paper under even light
 };
 
 struct TruthItem {
   SheetItem::Kind kind = SheetItem::Marker;
   int id = 0;
-  int item = 0;         // index into Board::items
-  Vec2 corners[4];      // top-left, top-right, bottom-right, bottom-left, pixels
-  Pose pose;            // target in camera coordinates (see Vision.h), metres
-  float sidePixels = 0; // mean edge length
-  bool inView = false;  // all four corners inside the frame
+  int item = 0;          // index into Board::items
+  Vec2 corners[4];       // top-left, top-right, bottom-right, bottom-left, pixels
+  Pose pose;             // target in camera coordinates (see Vision.h), metres
+  float sidePixels = 0;  // mean edge length
+  bool inView = false;   // all four corners inside the frame
 };
 
 struct Frame {

@@ -45,7 +45,9 @@ bool project(const CameraIntrinsics& k, Vec3 p, Vec2& pixel) {
   return true;
 }
 
-float rotationErrorDeg(const Pose& a, const Pose& b) { return angleBetween(a.rotation, b.rotation); }
+float rotationErrorDeg(const Pose& a, const Pose& b) {
+  return angleBetween(a.rotation, b.rotation);
+}
 float positionError(const Pose& a, const Pose& b) { return distance(a.position, b.position); }
 
 Image loadImage(const char* path, int channels) {
@@ -92,8 +94,7 @@ ImageView viewOf(const cv::Mat& m) {
 
 Image toImage(const cv::Mat& m) {
   Image img(m.cols, m.rows, m.channels());
-  for (int y = 0; y < m.rows; ++y)
-    std::memcpy(img.row(y), m.ptr(y), size_t(m.cols) * m.channels());
+  for (int y = 0; y < m.rows; ++y) std::memcpy(img.row(y), m.ptr(y), size_t(m.cols) * m.channels());
   return img;
 }
 

@@ -54,7 +54,9 @@ struct Pose {
   static Pose fromMatrix(const float m[16]);
   Vec3 apply(Vec3 p) const { return rotation * p + position; }
   Pose inverse() const;
-  Pose operator*(const Pose& o) const { return {rotation * o.position + position, rotation * o.rotation}; }
+  Pose operator*(const Pose& o) const {
+    return {rotation * o.position + position, rotation * o.rotation};
+  }
 };
 
 // Projects a camera-frame point to pixels. Returns false behind the camera.

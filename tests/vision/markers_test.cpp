@@ -1,10 +1,11 @@
 // Coded markers: rendered at known poses by the virtual camera, found with the right ids and
 // poses; nothing found where there is no marker.
+#include "vision/Markers.h"
+
 #include <gtest/gtest.h>
 
 #include "tools/pictures/PartPictures.h"
 #include "vision/MarkerTracker.h"
-#include "vision/Markers.h"
 #include "vision/VirtualCamera.h"
 
 namespace el::vision {
@@ -25,8 +26,8 @@ MarkerDetectorOptions options() {
 TEST(Markers, ImageHasTheCodeInsideATwoCellMargin) {
   Image m = markerImage(3, 4);
   ASSERT_EQ(m.width, (kMarkerCodeCells + 2 * kMarkerMarginCells) * 4);
-  EXPECT_EQ(m.pixels[0], 255);                             // margin is white
-  EXPECT_EQ(m.row(2 * 4)[2 * 4], 0);                       // border cell is black
+  EXPECT_EQ(m.pixels[0], 255);        // margin is white
+  EXPECT_EQ(m.row(2 * 4)[2 * 4], 0);  // border cell is black
   EXPECT_TRUE(markerImage(-1, 4).empty());
   EXPECT_TRUE(markerImage(markerIdCount(), 4).empty());
   EXPECT_GE(markerIdCount(), 12);
@@ -49,10 +50,10 @@ struct PoseCase {
 // Tolerances grow for small, steep and blurred views, where a quarter pixel of corner error is
 // already a few degrees.
 const PoseCase kPoseCases[] = {
-    {250, 0, 0, 0, 0, 0, 1.0f, 2},      {250, 60, 30, 15, 0, 0, 1.0f, 1.5f},
-    {160, 30, 90, 200, 0, 0, 1.0f, 2},  {100, 45, 10, 45, 1.5f, 4, 1.5f, 3},
-    {100, 60, 120, 300, 0, 0, 1.0f, 3}, {60, 20, 60, 90, 0, 0, 1.0f, 5},
-    {60, 45, 250, 10, 1.5f, 4, 1.5f, 6}, {40, 0, 0, 30, 0, 0, 1.0f, 8},
+    {250, 0, 0, 0, 0, 0, 1.0f, 2},         {250, 60, 30, 15, 0, 0, 1.0f, 1.5f},
+    {160, 30, 90, 200, 0, 0, 1.0f, 2},     {100, 45, 10, 45, 1.5f, 4, 1.5f, 3},
+    {100, 60, 120, 300, 0, 0, 1.0f, 3},    {60, 20, 60, 90, 0, 0, 1.0f, 5},
+    {60, 45, 250, 10, 1.5f, 4, 1.5f, 6},   {40, 0, 0, 30, 0, 0, 1.0f, 8},
     {40, 30, 200, 170, 1.0f, 2, 1.5f, 10}, {160, 50, 300, 80, 3, 8, 2.0f, 3},
 };
 
@@ -77,7 +78,8 @@ TEST(Markers, FoundWithTheirPoseAtKnownViews) {
       ASSERT_EQ(ds.size(), 1u);
       const TruthItem& t = f.truth[0];
       EXPECT_EQ(ds[0].id, 7);
-      for (int k = 0; k < 4; ++k) EXPECT_LT((ds[0].corners[k] - t.corners[k]).length(), c.cornerTolerance);
+      for (int k = 0; k < 4; ++k)
+        EXPECT_LT((ds[0].corners[k] - t.corners[k]).length(), c.cornerTolerance);
       ASSERT_TRUE(ds[0].hasPose);
       EXPECT_LT(rotationErrorDeg(ds[0].pose, t.pose), c.rotationTolerance);
       EXPECT_LT(positionError(ds[0].pose, t.pose), 0.03f * t.pose.position.z);

@@ -1,10 +1,10 @@
 // The printable sheet, the virtual camera and the part cards.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "tools/pictures/PartPictures.h"
 #include "vision/MarkerDetector.h"
@@ -17,8 +17,8 @@ namespace el::vision {
 namespace {
 
 fs::path tempDir(const char* name) {
-  fs::path d = fs::temp_directory_path() / (std::string("vision_test_") + name + "_" +
-                                            std::to_string(::getpid()));
+  fs::path d = fs::temp_directory_path() /
+               (std::string("vision_test_") + name + "_" + std::to_string(::getpid()));
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
@@ -166,7 +166,9 @@ TEST(PicturesCommand, GeneratesTheCardsAndReportsBadUsage) {
   EXPECT_EQ(tools::drawPartCard(tools::engineParts()[2]).pixels,
             tools::drawPartCard(tools::engineParts()[2]).pixels);
   out.str("");
-  EXPECT_EQ(tools::runPicturesCommand({"rate", (dir / "generated" / "01-piston.png").string()}, out, err), 0);
+  EXPECT_EQ(
+      tools::runPicturesCommand({"rate", (dir / "generated" / "01-piston.png").string()}, out, err),
+      0);
   EXPECT_NE(out.str().find("01-piston.png: "), std::string::npos);
   err.str("");
   EXPECT_EQ(tools::runPicturesCommand({"rate", (dir / "nothing.png").string()}, out, err), 1);
@@ -174,7 +176,9 @@ TEST(PicturesCommand, GeneratesTheCardsAndReportsBadUsage) {
   EXPECT_EQ(tools::runPicturesCommand({}, out, err), 2);
   EXPECT_EQ(tools::runPicturesCommand({"paint"}, out, err), 2);
   EXPECT_EQ(tools::runPicturesCommand({"--help"}, out, err), 0);
-  EXPECT_EQ(tools::runPicturesCommand({"sheet", (dir / "s.pdf").string(), (dir / "generated").string()}, out, err), 0);
+  EXPECT_EQ(tools::runPicturesCommand(
+                {"sheet", (dir / "s.pdf").string(), (dir / "generated").string()}, out, err),
+            0);
   EXPECT_TRUE(fs::exists(dir / "s.pdf"));
   fs::remove_all(dir);
 }

@@ -1,13 +1,13 @@
 #include "tools/pictures/PartPictures.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <unistd.h>
 
 namespace el::tools {
 
@@ -48,8 +48,10 @@ void polygon(cairo_t* cr, Rng& r, double cx, double cy, double radius, int n) {
   for (int i = 0; i < n; ++i) {
     double a = a0 + 2 * M_PI * i / n + r.uniform(-0.3, 0.3);
     double rr = radius * r.uniform(0.6, 1.0);
-    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    else
+      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
   }
   cairo_close_path(cr);
 }
@@ -57,8 +59,10 @@ void polygon(cairo_t* cr, Rng& r, double cx, double cy, double radius, int n) {
 void star(cairo_t* cr, double cx, double cy, double radius, int points, double a0) {
   for (int i = 0; i < 2 * points; ++i) {
     double a = a0 + M_PI * i / points, rr = i % 2 ? radius * 0.45 : radius;
-    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    else
+      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
   }
   cairo_close_path(cr);
 }
@@ -67,15 +71,22 @@ void background(cairo_t* cr, Rng& r, double w, double h, double hue) {
   hsv(cr, hue, 0.35, 0.55);
   cairo_paint(cr);
   // Large shapes first (they survive blur and distance), then medium, then small detail.
-  struct Layer { int count; double rmin, rmax; };
+  struct Layer {
+    int count;
+    double rmin, rmax;
+  };
   const Layer layers[] = {{16, 70, 170}, {70, 18, 55}, {170, 5, 14}};
   for (const Layer& l : layers)
     for (int i = 0; i < l.count; ++i) {
       double cx = r.uniform(0, w), cy = r.uniform(0, h), rad = r.uniform(l.rmin, l.rmax);
       shapeColour(cr, r, hue);
       switch (r.range(0, 5)) {
-        case 0: cairo_arc(cr, cx, cy, rad * 0.7, 0, 2 * M_PI); break;
-        case 1: star(cr, cx, cy, rad, r.range(4, 7), r.uniform(0, M_PI)); break;
+        case 0:
+          cairo_arc(cr, cx, cy, rad * 0.7, 0, 2 * M_PI);
+          break;
+        case 1:
+          star(cr, cx, cy, rad, r.range(4, 7), r.uniform(0, M_PI));
+          break;
         case 2:
           cairo_save(cr);
           cairo_translate(cr, cx, cy);
@@ -83,7 +94,8 @@ void background(cairo_t* cr, Rng& r, double w, double h, double hue) {
           cairo_rectangle(cr, -rad, -rad * 0.5, 2 * rad, rad);
           cairo_restore(cr);
           break;
-        default: polygon(cr, r, cx, cy, rad, r.range(3, 7));
+        default:
+          polygon(cr, r, cx, cy, rad, r.range(3, 7));
       }
       cairo_fill(cr);
     }
@@ -233,7 +245,9 @@ const std::vector<Draw>& drawings() {
         circle(cr, 0.75, 0.28, 0.14);
         seg(cr, 0.2, 0.57, 0.66, 0.17);
         seg(cr, 0.32, 0.83, 0.86, 0.38);
-        for (int i = 0; i < 8; ++i) circle(cr, 0.75 + 0.1 * std::cos(i * M_PI / 4), 0.28 + 0.1 * std::sin(i * M_PI / 4), 0.015);
+        for (int i = 0; i < 8; ++i)
+          circle(cr, 0.75 + 0.1 * std::cos(i * M_PI / 4), 0.28 + 0.1 * std::sin(i * M_PI / 4),
+                 0.015);
       },
       [](cairo_t* cr) {  // oil sump
         cairo_move_to(cr, 0.08, 0.3);

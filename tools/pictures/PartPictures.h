@@ -14,10 +14,10 @@
 namespace el::tools {
 
 struct EnginePart {
-  int id;               // marker id and one-based part number
+  int id;  // marker id and one-based part number
   const char* english;
   const char* malay;
-  const char* file;     // file name of its picture under assets/pictures/generated/
+  const char* file;  // file name of its picture under assets/pictures/generated/
 };
 
 // The engine parts the shipped pictures and markers stand for, in part order.
