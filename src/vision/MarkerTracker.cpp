@@ -9,11 +9,13 @@
 namespace el::vision {
 
 MarkerTracker::MarkerTracker(MarkerTrackerOptions options)
-    : options_(options), detector_(options.detector) {}
+    : options_(options), detector_(options.detector) {
+  reset();
+}
 
 void MarkerTracker::reset() {
   tracks_.clear();
-  sinceFull_ = 0;
+  sinceFull_ = options_.fullDetectionInterval;  // the first frame gets a full detection
 }
 
 void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
@@ -70,12 +72,21 @@ std::vector<MarkerDetection> MarkerTracker::process(const ImageView& frame,
   bool allFound =
       std::all_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.found; });
 
-  // 2. A full detection when one was missed, when nothing is followed, or when it is due.
-  if (!allFound || tracks_.empty() || ++sinceFull_ >= options_.fullDetectionInterval) {
+  // 2. A full detection when a followed marker was missed or when one is due; between them,
+  // while nothing is followed, a coarse one that finds the larger markers at once.
+  bool due = ++sinceFull_ >= options_.fullDetectionInterval;
+  float decimate = 0;
+  if (!allFound || due) {
     sinceFull_ = 0;
     ++stats_.fullDetections;
-    std::vector<MarkerDetection> all = detector_.detectInRegion(gray, 0, 0, gray.width, gray.height,
-                                                                options_.detector.quadDecimate);
+    decimate = options_.detector.quadDecimate;
+  } else if (tracks_.empty()) {
+    ++stats_.coarseDetections;
+    decimate = options_.idleDecimate;
+  }
+  if (decimate > 0) {
+    std::vector<MarkerDetection> all =
+        detector_.detectInRegion(gray, 0, 0, gray.width, gray.height, decimate);
     for (const MarkerDetection& d : all) {
       auto it = std::find_if(tracks_.begin(), tracks_.end(),
                              [&](const Track& t) { return t.last.id == d.id; });

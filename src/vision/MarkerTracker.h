@@ -4,6 +4,8 @@
 // resolution suited to its size. A region search costs a fraction of a full one and, at full
 // resolution for small markers, finds more of them. A marker missed in its region triggers a
 // full detection in the same frame, so following never loses what a full search would find.
+// With nothing followed, full detections alternate with coarse ones, which keeps an empty view
+// cheap and finds small markers a frame or two later than a full search on every frame would.
 
 #include <vector>
 
@@ -13,9 +15,12 @@ namespace el::vision {
 
 struct MarkerTrackerOptions {
   MarkerDetectorOptions detector;
-  // Frames between full detections while markers are followed (new markers are found within
-  // this many frames). With nothing followed every frame gets a full detection.
+  // Frames between full detections: a marker that comes into view is found within this many
+  // frames (at once when it is large, see idleDecimate).
   int fullDetectionInterval = 3;
+  // Between full detections, while nothing is followed: a coarse search of the whole frame
+  // (a quarter of the cost at 4) that finds markers of about 60 px and more at once.
+  float idleDecimate = 4;
   // Search region: the expected square grown by this fraction of its side on every side.
   // The white margin is a quarter of the side; the motion of the last frame comes on top.
   float regionGrowth = 0.35f;
@@ -26,7 +31,7 @@ struct MarkerTrackerOptions {
 };
 
 struct MarkerTrackerStats {
-  long frames = 0, fullDetections = 0, regionSearches = 0;
+  long frames = 0, fullDetections = 0, coarseDetections = 0, regionSearches = 0;
 };
 
 // One feed, one tracker, one thread at a time.

@@ -153,5 +153,35 @@ TEST(MarkerTracker, FollowsMovingMarkersWithFewFullDetections) {
   EXPECT_FALSE(tracker.process(f.image.view())[0].tracked);  // found anew after a reset
 }
 
+TEST(MarkerTracker, FindsMarkersComingIntoViewAfterAnEmptyStretch) {
+  // Large markers at once (coarse search), small ones within the full-detection interval.
+  VirtualCamera cam(oneMarker(9), 17);
+  for (float pixels : {150.0f, 40.0f}) {
+    MarkerTrackerOptions o;
+    o.detector = options();
+    MarkerTracker tracker(o);
+    Shot away;
+    away.aim = {0};
+    away.targetPixels = pixels;
+    away.shiftPixels = {3000, 0};
+    for (int i = 0; i < 4; ++i) {
+      Frame f = cam.render(away, i / 30.0);
+      ASSERT_TRUE(tracker.process(f.image.view(), &f.camera).empty());
+    }
+    Shot here = away;
+    here.shiftPixels = {};
+    int late = 0;
+    for (; late < o.fullDetectionInterval; ++late) {
+      Frame f = cam.render(here, (4 + late) / 30.0);
+      if (!tracker.process(f.image.view(), &f.camera).empty()) break;
+    }
+    if (pixels > 100) {
+      EXPECT_EQ(late, 0);
+    } else {
+      EXPECT_LT(late, o.fullDetectionInterval);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace el::vision
