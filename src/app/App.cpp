@@ -12,6 +12,7 @@
 #include "scan/ScanTypes.h"
 #include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
+#include "shell/TrackerTypes.h"
 #include "viewer/ViewerTypes.h"
 
 namespace el::app {
@@ -26,6 +27,7 @@ void registerAllTypes() {
   registerArPlatformTypes();
   content::registerContentTypes();
   registerShellTypes();
+  registerTrackerTypes();
   registerScanTypes();
   registerMenuTypes();
   registerScanMenuTypes();

@@ -4,8 +4,11 @@
 #include "scan/ARHandler.h"
 #include "scan/ARHandlerHelper.h"
 #include "scan/ARTrackableEventHandler.h"
+#include "scan/CustomImageHandler.h"
+#include "scan/DualScannerHandler.h"
 #include "scan/ImageTargetTrackableEventHandler.h"
 #include "scan/MarkerTrackableEventHandler.h"
+#include "scan/ScannerHandler.h"
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
 #include "shell/ScanAnimator.h"
@@ -21,6 +24,9 @@ void registerScanTypes() {
   registerBehaviour<SubcomponentPanel>();
   registerBehaviour<SubcomponentSelector>();
   registerBehaviour<ScanAnimator>();
+  registerBehaviour<ScannerHandler>();
+  registerBehaviour<DualScannerHandler>();
+  registerBehaviour<CustomImageHandler>();
 }
 
 }  // namespace el

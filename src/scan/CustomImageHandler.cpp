@@ -1,0 +1,59 @@
+#include "scan/CustomImageHandler.h"
+
+#include "platform/ar/Trackable.h"
+#include "platform/core/Log.h"
+#include "scan/DualScannerHandler.h"
+
+namespace el {
+
+void CustomImageHandler::describe(Fields& f) {
+  DefaultTrackableHandler::describe(f);
+  f("data", data);
+  f("scanner", scanner);
+}
+
+void CustomImageHandler::onCreate() {
+  Trackable* t = trackable();
+  if (!t) {
+    Log::error("CustomImageHandler: no trackable on \"" + node()->name() + "\"", node());
+    return;
+  }
+  watched_ = t;
+  statusSub_ = t->statusChanged.subscribe(
+      [this](TrackingStatus previous, TrackingStatus next) { OnTrackableStateChanged(previous, next); });
+}
+
+void CustomImageHandler::onDestroy() {
+  if (Trackable* t = watched_.get()) t->statusChanged.unsubscribe(statusSub_);
+}
+
+std::string CustomImageHandler::targetName() {
+  Trackable* t = trackable();
+  return t ? t->name() : node()->name();
+}
+
+void CustomImageHandler::OnTrackableStateChanged(TrackingStatus previousStatus,
+                                                 TrackingStatus newStatus) {
+  bool found = newStatus == TrackingStatus::DETECTED || newStatus == TrackingStatus::TRACKED ||
+               newStatus == TrackingStatus::EXTENDED_TRACKED;
+  if (!found) {
+    if (previousStatus == TrackingStatus::TRACKED && newStatus == TrackingStatus::NO_POSE)
+      Log::info("Trackable " + targetName() + " lost");
+    DefaultTrackableHandler::OnTrackingLost();
+    return;
+  }
+  Log::info("Trackable " + targetName() + " found");
+  DualScannerHandler* s = scanner.get();
+  if (!s) {
+    Log::error("CustomImageHandler: \"" + node()->name() + "\" has no scanner", node());
+    return;
+  }
+  if (s->isScanEnabled && !s->trackable) {
+    DefaultTrackableHandler::OnTrackingFound();
+    s->SetPart(data);
+  } else if (s->trackable.get() == trackable()) {
+    DefaultTrackableHandler::OnTrackingFound();
+  }
+}
+
+}  // namespace el

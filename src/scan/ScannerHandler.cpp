@@ -1,0 +1,542 @@
+// Sections: fields | lifecycle | marker callbacks | controls | restore and narration | display
+// helpers.
+
+#include "scan/ScannerHandler.h"
+
+#include "platform/app/Url.h"
+#include "platform/ar/MarkerManager.h"
+#include "platform/ar/Tracker.h"
+#include "platform/assets/Content.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/store/Settings.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
+#include "scan/SubcomponentPanel.h"
+#include "scan/SubcomponentSelector.h"
+#include "shell/Anchor.h"
+#include "shell/ScanAnimator.h"
+
+namespace el {
+
+namespace {
+const char* kSearching = "Searching for marker";
+
+void setNodeActive(const Ref<Node>& n, bool active) {
+  if (n) n->setActive(active);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- fields
+
+void ScannerHandler::describe(Fields& f) {
+  f("isScanEnabled", isScanEnabled);
+  f("audioSource", audioSource);
+  f("beep", beep);
+  // Run-time state shown by its text in dumps; a value read from content is dropped.
+  std::string target = lastTarget ? GetMarkerString(*lastTarget) : "";
+  f("lastTarget", target);
+  f("isAudioRoutineRunning", isAudioRoutineRunning);
+  f("isTrackingOtherPart", isTrackingOtherPart);
+  std::string active = activePart ? activePart->name : "";
+  f("activePart", active);
+  f("engineParts", engineParts);
+  f("localization", localization);
+  f("useAutoNarration", useAutoNarration);
+  f("titleLabel", titleLabel);
+  f("descriptionLabel", descriptionLabel);
+  f("reticle", reticle);
+  f("playIcon", playIcon);
+  f("playLabel", playLabel);
+  f("pauseIcon", pauseIcon);
+  f("videoIcon", videoIcon);
+  f("videoLabel", videoLabel);
+  f("disabledColor", disabledColor);
+  f("enabledColor", enabledColor);
+  f("explodedIndicator", explodedIndicator);
+  f("homeButton", homeButton);
+  f("menuContainer", menuContainer);
+  f("subPanel", subPanel);
+  f("subMenuTemplate", subMenuTemplate);
+  f("partID", partID);
+}
+
+void ScannerHandler::describeMethods(Methods& m) {
+  m("StartScan", this, &ScannerHandler::StartScan);
+  m("StopScan", this, &ScannerHandler::StopScan);
+  m("PlayStopNarration", this, &ScannerHandler::PlayStopNarration);
+  m("OpenVideoLink", this, &ScannerHandler::OpenVideoLink);
+  m("ChangeLanguage", this, &ScannerHandler::ChangeLanguage);
+  m("SelectComponent", this, &ScannerHandler::SelectComponent);
+  m("GoToExplodedView", this, &ScannerHandler::GoToExplodedView);
+  m("GoHome", this, &ScannerHandler::GoHome);
+  m("OnTrackerInitialized", this, &ScannerHandler::OnTrackerInitialized);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ScannerHandler::onStart() {
+  markerManager = &tracker().markerManager();
+  foundSub_ = markerManager->registerMarkerFound(
+      [this](const MarkerTarget& t) { OnMarkerDetected(t); });
+  lostSub_ =
+      markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
+  useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
+  localization = Prefs::GetInt("language", 0);
+  if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
+  int chosen = Prefs::GetInt("chosenPart", -1);
+  if (chosen < 0) {
+    StartScan();
+  } else if (static_cast<size_t>(chosen) >= engineParts.size()) {
+    // A stored position this table does not have (another scene's, or stale): search instead.
+    Log::warning("ScannerHandler: \"chosenPart\" " + std::to_string(chosen) +
+                     " is not a position of the part table; scanning",
+                 node());
+    StartScan();
+  } else {
+    LoadSavedMarker(chosen);
+  }
+}
+
+void ScannerHandler::onFrame() {
+  if (!Input::GetKeyDown("escape")) return;
+  if (activePart) {
+    StartScan();
+    return;
+  }
+  auto animators = findObjectsOfType<ScanAnimator>(false);
+  if (!animators.empty())
+    animators.front()->GoHome();
+  else
+    GoHome();  // a scene without its curtain: the scanner's own way home
+}
+
+void ScannerHandler::onDestroy() {
+  if (!markerManager) return;
+  markerManager->unregisterMarkerFound(foundSub_);
+  markerManager->unregisterMarkerLost(lostSub_);
+}
+
+void ScannerHandler::onQuit() { Prefs::DeleteKey("chosenPart"); }
+
+// ---------------------------------------------------------------- marker callbacks
+
+void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
+  Log::info("Marker detected: " + GetMarkerString(marker));
+  lastTarget = marker;
+  int position = positionOf(marker);
+  if (!isScanEnabled) {
+    // A marker that names no part is neither the shown part's nor another part's.
+    if (position < 0) return;
+    if (position == partID) {
+      if (activePart) {
+        setNodeActive(activePart->centerHologram, false);
+        setNodeActive(activePart->hologram, true);
+      }
+      isTrackingOtherPart = false;
+    } else {
+      if (activePart) setNodeActive(activePart->hologram, false);
+      isTrackingOtherPart = true;
+    }
+    return;
+  }
+  if (position < 0) {
+    // A stray marker (not of this table) leaves the scanner searching.
+    Log::info("Unknown Component");
+    return;
+  }
+  isTrackingOtherPart = false;
+  isScanEnabled = false;
+  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
+  partID = position;
+  if (isEmptyEntry(partID)) {
+    Log::info("Unknown Component");
+    return;
+  }
+  selectPartModels();
+  content::Part& part = engineParts[static_cast<size_t>(partID)];
+  showRecord(part);
+  showPartOffers(part);
+}
+
+void ScannerHandler::OnMarkerLost(const MarkerTarget& marker) {
+  Log::info("Marker lost: " + GetMarkerString(marker));
+  // Another part is tracked only while one of its markers is still in view; the shown part's
+  // hologram returns to its marker when that one stayed.
+  bool wasTrackingOther = isTrackingOtherPart;
+  isTrackingOtherPart = isTrackingOtherPart && otherPartMarker() != nullptr;
+  if (isScanEnabled) {
+    activePart = nullptr;
+    return;
+  }
+  if (!activePart) return;
+  if (wasTrackingOther && !isTrackingOtherPart && partMarkerInView()) {
+    setNodeActive(activePart->hologram, true);
+    return;
+  }
+  if (!partMarkerInView()) setNodeActive(activePart->centerHologram, true);
+}
+
+// ---------------------------------------------------------------- controls
+
+void ScannerHandler::StartScan() {
+  isScanEnabled = true;
+  restartTracking();
+  if (isTrackingOtherPart) {
+    if (subPanel) subPanel->HideButton();
+    if (activePart) {
+      setNodeActive(activePart->preview, false);
+      setNodeActive(activePart->centerHologram, false);
+    }
+    // The other part's marker is selected as in a search; its copy outlives the callback.
+    if (const MarkerTarget* other = otherPartMarker()) {
+      MarkerTarget target = *other;
+      OnMarkerDetected(target);
+    }
+    isScanEnabled = false;
+  } else if (partMarkerInView()) {
+    isScanEnabled = false;  // the shown part's marker is still there: it stays
+  } else {
+    resetToSearching();
+  }
+}
+
+void ScannerHandler::StopScan() {
+  isScanEnabled = false;
+  if (deviceTracker) deviceTracker->stop();
+  if (activePart && partID >= 0 && static_cast<size_t>(partID) < engineParts.size() &&
+      !engineParts[static_cast<size_t>(partID)].subcomponents.empty() && subPanel)
+    subPanel->ClosePanel();
+}
+
+void ScannerHandler::PlayStopNarration() {
+  bool playing = audioSource && audioSource->isPlaying();
+  if (isAudioRoutineRunning || playing) {
+    stopNarration();
+  } else if (activePart) {
+    audioRoutine = startTask(StartNarration(*activePart, true));
+  }
+}
+
+void ScannerHandler::OpenVideoLink() {
+  if (activePart && isWellFormedAbsoluteUri(activePart->videoURL)) Url::open(activePart->videoURL);
+}
+
+void ScannerHandler::ChangeLanguage(int index) {
+  if (activePart && !activePart->language.empty()) {
+    int last = static_cast<int>(activePart->language.size()) - 1;
+    index = index < 0 ? 0 : index > last ? last : index;
+    const content::Localization& l = activePart->language[static_cast<size_t>(index)];
+    if (titleLabel) titleLabel->setText(l.name);
+    if (descriptionLabel) descriptionLabel->setText(l.description);
+    // The colour follows the language now shown.
+    setPlayControlColor(l.descriptionVO ? enabledColor : disabledColor);
+  } else if (activePart) {
+    Log::error("ScannerHandler: \"" + activePart->name + "\" has no language entries", node());
+  } else {
+    if (titleLabel) titleLabel->setText(kSearching);
+    if (descriptionLabel) descriptionLabel->setText("");
+  }
+  localization = index;
+  Prefs::SetInt("language", index);
+}
+
+void ScannerHandler::SelectComponent(int index) {
+  if (partID < 0 || isEmptyEntry(partID)) {
+    Log::warning("ScannerHandler: SelectComponent without a selected part", node());
+    return;
+  }
+  if (activePart) {
+    setNodeActive(activePart->hologram, false);
+    setNodeActive(activePart->preview, false);
+    setNodeActive(activePart->centerHologram, false);
+  }
+  content::Part& part = engineParts[static_cast<size_t>(partID)];
+  if (index >= 0 && static_cast<size_t>(index) < part.subcomponents.size())
+    activePart = &part.subcomponents[static_cast<size_t>(index)];
+  else
+    activePart = &part;
+  showTexts(*activePart);
+  if (!activePart->hologram)
+    Log::info("activePart.hologram is null");
+  else
+    Log::info("activePart = " + activePart->name);
+  // Over the marker only while the part's own marker is in view.
+  if (partMarkerInView())
+    setNodeActive(activePart->hologram, true);
+  else
+    setNodeActive(activePart->centerHologram, true);
+  setNodeActive(activePart->preview, true);
+  if (useAutoNarration) restartNarration(*activePart);
+}
+
+void ScannerHandler::GoToExplodedView() {
+  if (partID < 0 || static_cast<size_t>(partID) >= engineParts.size()) return;  // nothing chosen
+  if (!engineParts[static_cast<size_t>(partID)].hasExplodedView) return;
+  Prefs::SetInt("chosenPart", partID);
+  SceneManager::loadSceneAsync("ExplodedViewer2");
+}
+
+void ScannerHandler::GoHome() {
+  Prefs::DeleteKey("chosenPart");
+  if (Anchor::Instance) {
+    Anchor::Instance->GoHome();
+  } else {
+    // A scan scene started on its own (no shell): go home directly.
+    Log::warning("ScannerHandler: no shell; loading \"Home\" directly", node());
+    SceneManager::loadSceneAsync("Home");
+  }
+}
+
+void ScannerHandler::OnTrackerInitialized() { deviceTracker = &tracker().devicePoseTracker(); }
+
+// ---------------------------------------------------------------- restore and narration
+
+void ScannerHandler::LoadSavedMarker(int id) {
+  partID = id;
+  isTrackingOtherPart = false;
+  isScanEnabled = false;
+  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
+  if (id < 0 || static_cast<size_t>(id) >= engineParts.size() || isEmptyEntry(id)) {
+    Log::info("Unknown Component");
+    return;
+  }
+  selectPartModels();
+  content::Part& part = engineParts[static_cast<size_t>(partID)];
+  showTexts(part);
+  showPartOffers(part);
+  setNodeActive(part.centerHologram, true);
+}
+
+Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
+  isAudioRoutineRunning = true;
+  showPlayIcon(true);
+  co_await nextFrame();
+  // Each clip is read when it is played, so a language change reaches the clips to come.
+  auto clip = [this, &part](bool description) -> Ref<AudioClip> {
+    const content::Localization* l = languageOf(part, localization);
+    if (!l) return {};
+    return description ? l->descriptionVO : l->nameVO;
+  };
+  auto play = [this](const Ref<AudioClip>& c) {
+    if (!audioSource) return;
+    audioSource->setClip(c.get());
+    audioSource->play();
+  };
+  if (!ignoreAutoNarration && beep) {
+    play(beep);
+    co_await seconds(beep->length);
+  }
+  if (Ref<AudioClip> name = clip(false)) {
+    play(name);
+    co_await seconds(name->length);
+  }
+  if ((ignoreAutoNarration || useAutoNarration) && clip(true)) {
+    co_await seconds(1.0);
+    if (Ref<AudioClip> description = clip(true)) {
+      play(description);
+      co_await seconds(description->length);
+    }
+  }
+  showPlayIcon(false);
+  isAudioRoutineRunning = false;
+}
+
+std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {
+  const MarkerInstanceId& id = marker.instanceId;
+  switch (id.dataType) {
+    case MarkerDataType::Bytes:
+      return hexText(id.bytes);
+    case MarkerDataType::String:
+      return id.stringValue;
+    case MarkerDataType::Numeric:
+      return std::to_string(id.numericValue);
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- display helpers
+
+void ScannerHandler::restartTracking() {
+  if (deviceTracker) deviceTracker->stop();
+  tracker().setFocusMode(FocusMode::ContinuousAuto);
+  if (deviceTracker) deviceTracker->start();
+}
+
+void ScannerHandler::resetToSearching() {
+  setNodeActive(explodedIndicator, false);
+  if (subPanel) subPanel->HideButton();
+  if (activePart) {
+    setNodeActive(activePart->preview, false);
+    setNodeActive(activePart->centerHologram, false);
+    activePart = nullptr;
+  }
+  if (titleLabel) titleLabel->setText(kSearching);
+  if (descriptionLabel) descriptionLabel->setText("");
+  setPlayControlColor(disabledColor);
+  setVideoControlColor(disabledColor);
+  PlayStopNarration();  // stops a running narration; with no part it starts none
+  if (reticle) tweenScale(reticle->node(), Vec3::one(), 0.5).setEase(Ease::OutBack);
+}
+
+void ScannerHandler::showRecord(const content::Component& record) {
+  showTexts(record);
+  clearMenu();
+  restartNarration(record);
+}
+
+bool ScannerHandler::isEmptyEntry(int position) const {
+  // Records cannot be null: an entry left empty in content ({}) has no texts to show.
+  return position < 0 || static_cast<size_t>(position) >= engineParts.size() ||
+         engineParts[static_cast<size_t>(position)].language.empty();
+}
+
+int ScannerHandler::positionOf(const MarkerTarget& marker) const {
+  const MarkerInstanceId& id = marker.instanceId;
+  if (id.dataType != MarkerDataType::Numeric || id.numericValue == 0 ||
+      id.numericValue > engineParts.size())
+    return -1;
+  return static_cast<int>(id.numericValue - 1);
+}
+
+const MarkerTarget* ScannerHandler::otherPartMarker() const {
+  if (!markerManager) return nullptr;
+  auto isOther = [this](const MarkerTarget& m) {
+    int p = positionOf(m);
+    return p >= 0 && p != partID;
+  };
+  const auto& active = markerManager->activeMarkers();
+  if (lastTarget && isOther(*lastTarget))
+    if (const MarkerTarget* m = markerManager->findActive(lastTarget->instanceId)) return m;
+  for (auto it = active.rbegin(); it != active.rend(); ++it)
+    if (isOther(*it)) return &*it;
+  return nullptr;
+}
+
+bool ScannerHandler::partMarkerInView() const {
+  if (!markerManager || partID < 0) return false;
+  for (const MarkerTarget& m : markerManager->activeMarkers())
+    if (positionOf(m) == partID) return true;
+  return false;
+}
+
+void ScannerHandler::selectPartModels() {
+  for (size_t i = 0; i < engineParts.size(); ++i) {
+    content::Part& p = engineParts[i];
+    bool selected = static_cast<int>(i) == partID;
+    setNodeActive(p.hologram, selected);
+    setNodeActive(p.preview, selected);
+    setNodeActive(p.centerHologram, false);
+  }
+  activePart = &engineParts[static_cast<size_t>(partID)];
+}
+
+void ScannerHandler::showPartOffers(content::Part& part) {
+  buildMenu(part);
+  setNodeActive(explodedIndicator, part.hasExplodedView);
+}
+
+void ScannerHandler::clearMenu() {
+  Node* container = menuContainer.get();
+  if (!container) return;
+  Node* templ = subMenuTemplate ? subMenuTemplate->node() : nullptr;
+  for (auto& child : container->children())
+    if (child.get() != templ) child->destroy();  // a template kept in the list stays
+}
+
+void ScannerHandler::buildMenu(content::Part& part) {
+  clearMenu();
+  if (part.subcomponents.empty()) {
+    if (subPanel) subPanel->HideButton();
+    return;
+  }
+  Node* container = menuContainer.get();
+  Node* templ = subMenuTemplate ? subMenuTemplate->node() : nullptr;
+  if (!container || !templ) {
+    Log::error("ScannerHandler: the sub-component menu needs menuContainer and subMenuTemplate",
+               node());
+    return;
+  }
+  Ref<ScannerHandler> self(this);
+  for (int index = -1; index < static_cast<int>(part.subcomponents.size()); ++index) {
+    const content::Component& item =
+        index < 0 ? part : part.subcomponents[static_cast<size_t>(index)];
+    // At the origin, no rotation, under the container (world values kept), at its own scale.
+    Node* entry = instantiate(*templ, container);
+    entry->setPosition(Vec3{});
+    entry->setRotation(Quat{});
+    entry->setLocalScale(Vec3::one());
+    entry->setName(item.name);  // so dumps and scripts can tell the entries apart
+    entry->setActive(true);
+    auto* selector = entry->getComponent<SubcomponentSelector>();
+    if (!selector) continue;
+    if (Button* b = selector->actionButton.get()) {
+      b->onClick.removeAllListeners();
+      b->onClick.addListener([self, index] {
+        if (self) self->SelectComponent(index);
+      });
+    }
+    if (selector->label) {
+      const content::Localization* l = languageOf(item, localization);
+      selector->label->setText(l ? l->name : item.name);
+    }
+  }
+  if (subPanel) subPanel->ShowButton();
+}
+
+void ScannerHandler::showTexts(const content::Component& record) {
+  const content::Localization* l = languageOf(record, localization);
+  if (titleLabel) titleLabel->setText(l ? l->name : record.name);
+  if (descriptionLabel) descriptionLabel->setText(l ? l->description : "");
+  setPlayControlColor(l && l->descriptionVO ? enabledColor : disabledColor);
+  setVideoControlColor(isWellFormedAbsoluteUri(record.videoURL) ? enabledColor : disabledColor);
+}
+
+void ScannerHandler::restartNarration(const content::Component& record) {
+  if (audioSource) audioSource->stop();
+  if (audioRoutine) stopTask(audioRoutine);
+  audioRoutine = startTask(StartNarration(record, false));
+}
+
+void ScannerHandler::stopNarration() {
+  if (audioRoutine) stopTask(audioRoutine);
+  audioRoutine = 0;
+  isAudioRoutineRunning = false;
+  if (audioSource) audioSource->stop();
+  showPlayIcon(false);
+}
+
+const content::Localization* ScannerHandler::languageOf(const content::Component& record,
+                                                        int language) const {
+  if (record.language.empty()) {
+    Log::error("ScannerHandler: \"" + record.name + "\" has no language entries", node());
+    return nullptr;
+  }
+  // A language the record lacks shows the nearest one rather than nothing.
+  int last = static_cast<int>(record.language.size()) - 1;
+  int i = language < 0 ? 0 : language > last ? last : language;
+  return &record.language[static_cast<size_t>(i)];
+}
+
+void ScannerHandler::setPlayControlColor(const Color& c) {
+  if (playIcon) playIcon->color = c;
+  if (playLabel) playLabel->color = c;
+}
+
+void ScannerHandler::setVideoControlColor(const Color& c) {
+  if (videoIcon) videoIcon->color = c;
+  if (videoLabel) videoLabel->color = c;
+}
+
+void ScannerHandler::showPlayIcon(bool narrating) {
+  if (playIcon) playIcon->overrideSprite = narrating ? pauseIcon : Ref<Picture>();
+  if (playLabel) playLabel->setText(narrating ? "Stop" : "Play");
+}
+
+}  // namespace el
