@@ -21,6 +21,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "tools/content/PartChecks.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
@@ -514,6 +515,9 @@ constexpr Check kChecks[] = {
     {"scenes", checkScenes},
     {"assets", checkAssets},
     {"languages", checkLanguages},
+    {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
+    {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
+    {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
 };
 
 int runCheck(const fs::path& root, std::ostream& out, const std::function<void()>& registerTypes) {

@@ -1,0 +1,113 @@
+// The content check's cross-file checks on a small fixture: parts against their Details, the
+// scanner's list against the viewer's, video links.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/ContentTypes.h"
+#include "platform/assets/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "tools/content/PartChecks.h"
+
+namespace el::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PartChecksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::setEcho(false);
+    registerPlatformTypes();
+    content::registerContentTypes();
+    root = fs::path(::testing::TempDir()) / ("part_checks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "details");
+    detail("Piston", "Omboh", "asset://videos/piston.html");
+    detail("Crankshaft", "Aci Engkol", "asset://videos/crankshaft.html");
+  }
+  void detail(const std::string& en, const std::string& ms, const std::string& url) {
+    std::ofstream(root / "details" / (en + ".json"))
+        << R"({"type": "Detail", "name": ")" << en << R"(", "videoURL": ")" << url
+        << R"(", "language": [{"name": ")" << en << R"(", "description": "About )" << en
+        << R"(."}, {"name": ")" << ms << R"(", "description": "Tentang )" << ms << R"(."}]})";
+  }
+  std::string part(const std::string& en, const std::string& ms, const std::string& url = "") {
+    return R"({"name": ")" + en + R"(", "detail": "details/)" + en + R"(.json", "videoURL": ")" + url +
+           R"(", "language": [{"name": ")" + en + R"(", "description": "About )" + en + R"(."},
+                   {"name": ")" + ms + R"(", "description": "Tentang )" + ms + R"(."}]})";
+  }
+  void scenes(const std::string& scanParts, const std::string& viewerParts) {
+    std::ofstream(root / "scenes/Scan v3.json")
+        << R"({"nodes": [{"name": "Scanner", "components": [{"type": "ARHandler", "engineParts": [)" << scanParts
+        << "]}]}]}";
+    std::ofstream(root / "scenes/ExplodedViewer2.json")
+        << R"({"nodes": [{"name": "Viewer", "children": [{"name": "V", "components": [{"type": "ExViewer2", "parts": [)"
+        << viewerParts << "]}]}]}]}";
+  }
+  std::vector<std::string> run(void (*check)(Content&, const fs::path&, const Report&)) {
+    Content c(root);
+    setCurrentContent(&c);
+    std::vector<std::string> lines;
+    check(c, root, [&](const std::string& l) { lines.push_back(l); });
+    setCurrentContent(nullptr);
+    return lines;
+  }
+  fs::path root;
+};
+
+const std::string kViewerPiston = R"({"name": "Piston", "detail": "details/Piston.json"})";
+const std::string kViewerCrank = R"({"name": "Crankshaft", "detail": "details/Crankshaft.json"})";
+
+TEST_F(PartChecksTest, AlignedContentPasses) {
+  scenes(part("Piston", "Omboh") + "," + part("Crankshaft", "Aci Engkol"), kViewerPiston + "," + kViewerCrank);
+  EXPECT_TRUE(run(checkPartTexts).empty());
+  EXPECT_TRUE(run(checkPartListsAlign).empty());
+  EXPECT_TRUE(run(checkVideoLinks).empty());
+}
+
+TEST_F(PartChecksTest, ListsThatDisagreeAreReportedWithTheViewerFile) {
+  struct Case {
+    std::string viewer;
+    std::string wanted;
+  } cases[] = {
+      {kViewerCrank + "," + kViewerPiston,
+       R"(assets/scenes/ExplodedViewer2.json: nodes[0].children[0].components[0] (ExViewer2).parts[0].detail: "details/Crankshaft.json", but "chosenPart" 1 is "details/Piston.json" in assets/scenes/Scan v3.json)"},
+      {kViewerPiston,
+       R"(assets/scenes/ExplodedViewer2.json: nodes[0].children[0].components[0] (ExViewer2).parts: has no entry 1 for "chosenPart" 2)"},
+  };
+  for (auto& c : cases) {
+    scenes(part("Piston", "Omboh") + "," + part("Crankshaft", "Aci Engkol"), c.viewer);
+    auto lines = run(checkPartListsAlign);
+    ASSERT_FALSE(lines.empty()) << c.viewer;
+    EXPECT_EQ(lines.front().rfind(c.wanted, 0), 0u) << lines.front();
+  }
+}
+
+TEST_F(PartChecksTest, APartsOwnTextsMustEqualItsDetails) {
+  scenes(part("Piston", "Piston") + "," + part("Crankshaft", "Aci Engkol"), kViewerPiston + "," + kViewerCrank);
+  auto lines = run(checkPartTexts);
+  ASSERT_EQ(lines.size(), 2u);  // the Malay name, and the description that quotes it
+  EXPECT_EQ(lines[0], R"(assets/scenes/Scan v3.json: nodes[0].components[0] (ARHandler).engineParts[0].language[1].name: "Piston" differs from its Detail "details/Piston.json": "Omboh")");
+}
+
+TEST_F(PartChecksTest, IllFormedVideoLinksAreReported) {
+  detail("Piston", "Omboh", "videos/piston page.html");
+  scenes(part("Piston", "Omboh", "http://example.com/a b"), kViewerPiston);
+  Content c(root);
+  setCurrentContent(&c);
+  std::vector<std::string> found;
+  checkPartTexts(c, root, [](const std::string&) {});
+  checkVideoLinks(c, root, [&](const std::string& l) { found.push_back(l); });
+  setCurrentContent(nullptr);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].rfind("assets/details/Piston.json: videoURL:", 0), 0u) << found[0];
+  EXPECT_NE(found[1].find("(ARHandler).engineParts[0].videoURL: \"http://example.com/a b\""), std::string::npos) << found[1];
+}
+
+}  // namespace
+}  // namespace el::tools

@@ -1,0 +1,23 @@
+#pragma once
+// Checks of the scan content that look across files: each part's own texts against its Detail,
+// the image-target scanner's part list against the exploded viewer's (a "chosenPart" k opens
+// entry k - 1 of both), and video links.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace el {
+class Content;
+}
+
+namespace el::tools {
+
+// Gets "FILE: PLACE: WHAT" lines.
+using Report = std::function<void(const std::string& line)>;
+
+void checkPartTexts(Content& content, const std::filesystem::path& root, const Report& report);
+void checkPartListsAlign(Content& content, const std::filesystem::path& root, const Report& report);
+void checkVideoLinks(Content& content, const std::filesystem::path& root, const Report& report);
+
+}  // namespace el::tools
