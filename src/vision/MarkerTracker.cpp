@@ -16,6 +16,11 @@ MarkerTracker::MarkerTracker(MarkerTrackerOptions options)
 void MarkerTracker::reset() {
   tracks_.clear();
   sinceFull_ = options_.fullDetectionInterval;  // the first frame gets a full detection
+  lostRecently_ = 0;
+}
+
+static bool found(const std::vector<MarkerDetection>& ds, int id) {
+  return std::any_of(ds.begin(), ds.end(), [&](const MarkerDetection& d) { return d.id == id; });
 }
 
 void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
@@ -39,11 +44,12 @@ void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
   float decimate = std::clamp(std::floor(side / options_.regionMarkerPixels), 1.0f, 4.0f);
   ++stats_.regionSearches;
   out = detector_.detectInRegion(gray, rx, ry, rw, rh, decimate);
-  bool hit = std::any_of(out.begin(), out.end(),
-                         [&](const MarkerDetection& d) { return d.id == track.last.id; });
-  if (!hit && decimate > 1) {  // blur, noise or a steep view: once more at twice the resolution
+  // Blur, noise or a steep view: again at twice the resolution, then at full resolution.
+  for (float d = std::floor(decimate / 2); !found(out, track.last.id) && decimate > 1;
+       d = std::floor(d / 2)) {
+    decimate = std::max(1.0f, d);
     ++stats_.regionSearches;
-    out = detector_.detectInRegion(gray, rx, ry, rw, rh, std::max(1.0f, std::floor(decimate / 2)));
+    out = detector_.detectInRegion(gray, rx, ry, rw, rh, decimate);
   }
 }
 
@@ -80,6 +86,11 @@ std::vector<MarkerDetection> MarkerTracker::process(const ImageView& frame,
     sinceFull_ = 0;
     ++stats_.fullDetections;
     decimate = options_.detector.quadDecimate;
+  } else if (tracks_.empty() && lostRecently_ > 0) {
+    // Markers were in view a moment ago: the camera is most likely still on the sheet.
+    --lostRecently_;
+    ++stats_.fullDetections;
+    decimate = options_.detector.quadDecimate;
   } else if (tracks_.empty()) {
     ++stats_.coarseDetections;
     decimate = options_.idleDecimate;
@@ -102,6 +113,8 @@ std::vector<MarkerDetection> MarkerTracker::process(const ImageView& frame,
       }
     }
   }
+  for (const Track& t : tracks_)
+    if (!t.found) lostRecently_ = options_.recoveryFrames;
   tracks_.erase(
       std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.found; }),
       tracks_.end());

@@ -4,8 +4,9 @@
 // resolution suited to its size. A region search costs a fraction of a full one and, at full
 // resolution for small markers, finds more of them. A marker missed in its region triggers a
 // full detection in the same frame, so following never loses what a full search would find.
-// With nothing followed, full detections alternate with coarse ones, which keeps an empty view
-// cheap and finds small markers a frame or two later than a full search on every frame would.
+// With nothing followed for a second, full detections alternate with coarse ones: an empty view
+// stays cheap, and small markers are found a frame or two later than by a full search on every
+// frame.
 
 #include <vector>
 
@@ -19,8 +20,11 @@ struct MarkerTrackerOptions {
   // frames (at once when it is large, see idleDecimate).
   int fullDetectionInterval = 3;
   // Between full detections, while nothing is followed: a coarse search of the whole frame
-  // (a quarter of the cost at 4) that finds markers of about 60 px and more at once.
-  float idleDecimate = 4;
+  // (a fifth of the cost at 5) that finds markers of about 80 px and more at once.
+  float idleDecimate = 5;
+  // After a followed marker is lost, this many frames get full detections every frame (the
+  // view is most likely still on the sheet) before the coarse searches take over.
+  int recoveryFrames = 30;
   // Search region: the expected square grown by this fraction of its side on every side.
   // The white margin is a quarter of the side; the motion of the last frame comes on top.
   float regionGrowth = 0.35f;
@@ -60,6 +64,7 @@ class MarkerTracker {
   MarkerDetector detector_;
   std::vector<Track> tracks_;
   int sinceFull_ = 0;
+  int lostRecently_ = 0;
   MarkerTrackerStats stats_;
 };
 
