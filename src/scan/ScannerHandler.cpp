@@ -167,20 +167,27 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
 
 void ScannerHandler::OnMarkerLost(const MarkerTarget& marker) {
   Log::info("Marker lost: " + GetMarkerString(marker));
-  // Another part is tracked only while one of its markers is still in view; the shown part's
-  // hologram returns to its marker when that one stayed.
+  // "Another part is tracked" follows the markers still in view, so StartScan never adopts a
+  // marker that has gone and does adopt one that stayed when the shown part's own has left.
+  const MarkerTarget* other = otherPartMarker();
   bool wasTrackingOther = isTrackingOtherPart;
-  isTrackingOtherPart = isTrackingOtherPart && otherPartMarker() != nullptr;
+  if (!other) isTrackingOtherPart = false;
   if (isScanEnabled) {
     activePart = nullptr;
     return;
   }
   if (!activePart) return;
-  if (wasTrackingOther && !isTrackingOtherPart && partMarkerInView()) {
-    setNodeActive(activePart->hologram, true);
+  if (partMarkerInView()) {
+    // Only another part's marker left: the hologram goes back over the part's own.
+    if (wasTrackingOther && !isTrackingOtherPart) setNodeActive(activePart->hologram, true);
     return;
   }
-  if (!partMarkerInView()) setNodeActive(activePart->centerHologram, true);
+  setNodeActive(activePart->centerHologram, true);
+  if (other) {
+    // The marker content now stands over another part's marker: keep this part's off it.
+    isTrackingOtherPart = true;
+    setNodeActive(activePart->hologram, false);
+  }
 }
 
 // ---------------------------------------------------------------- controls
