@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "camera/CameraFeed.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
 #include "platform/ar/ArTypes.h"
+#include "platform/ar/Tracker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
@@ -33,6 +35,28 @@ void registerAllTypes() {
   registerScanMenuTypes();
   registerViewerTypes();
 }
+
+namespace {
+
+// The tracker's feed: the camera of --camera, or (not given) the first webcam or the virtual
+// camera in a window. Headless and scripted runs without --camera keep the scripted feed, so
+// scenario scripts say what the camera sees. A simulated clock steps the camera frame by frame.
+bool attachCamera(const Options& o, const Backend& backend) {
+  if (o.camera.empty() && (o.headless || !o.script.empty())) return true;
+  std::string choice = o.camera.empty() ? "auto" : o.camera, error;
+  auto source = camera::openCamera(choice, error);
+  if (!source) {
+    Log::error("--camera " + choice + ": " + error);
+    return false;
+  }
+  Log::info("Camera: " + source->description());
+  camera::CameraFeedOptions fo;
+  fo.stepped = backend.simulated();
+  tracker().setFeed(std::make_unique<camera::CameraFeed>(std::move(source), fo));
+  return true;
+}
+
+}  // namespace
 
 std::string findAssets(const std::string& fromOption, const std::string& programPath) {
   if (!fromOption.empty()) return fromOption;
@@ -93,6 +117,7 @@ bool App::start() {
     }
   }
   if (!backend_) return false;
+  if (!attachCamera(options_, *backend_)) return false;
 
   std::string first = options_.scene.empty() ? runtime_->sceneSource().buildList.front() : options_.scene;
   if (!runtime_->loadNow(first)) return false;
@@ -120,6 +145,8 @@ int App::run() {
 
 void App::stop() {
   if (runtime_) runtime_->shutdown();
+  // The camera's thread ends with the app, not with the process's static tracker.
+  if (dynamic_cast<camera::CameraFeed*>(&tracker().feed())) tracker().setFeed(nullptr);
   if (backend_) backend_->close();
   backend_.reset();
   runtime_.reset();

@@ -39,6 +39,11 @@ std::string usage() {
          "  --script FILE         run a scenario script (see docs/scenarios.md)\n"
          "  --data-dir DIR        keep settings and files in DIR\n"
          "  --assets DIR          read the content from DIR\n"
+         "  --camera auto|N|FILE|virtual\n"
+         "                        the tracker's camera: the first webcam (else the virtual\n"
+         "                        camera), webcam N, a video or image file, or the virtual\n"
+         "                        camera (default: auto; headless and scripted runs use the\n"
+         "                        script's tracker unless this is given)\n"
          "  --frame-time SECONDS  length of a simulated frame (default 1/60)\n"
          "  --screen WxH          size of the screen (default 1920x1080)\n"
          "  --window WxH          same as --screen\n"
@@ -77,6 +82,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
     else if (a == "--script") { if (!value(o.script)) return std::nullopt; }
     else if (a == "--assets") { if (!value(o.assets)) return std::nullopt; }
+    else if (a == "--camera") {
+      if (!value(o.camera)) return std::nullopt;
+      if (o.camera.empty()) {
+        error = "--camera needs auto, a device number, a file or virtual";
+        return std::nullopt;
+      }
+    }
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!toLong(v, o.frames) || o.frames < 0) {

@@ -24,6 +24,9 @@ struct Options {
   bool development = false;
   bool fullscreen = false;
   bool quiet = false;       // no log echo on stderr
+  // --camera auto|N|FILE|virtual. Empty (not given): auto in a window, the scripted tracker feed
+  // when headless or running a script (scenarios say what the camera sees).
+  std::string camera;
   // --screenshot-at SECONDS:FILE, repeatable: PNGs of the frames at those times (drawn backends)
   std::vector<std::pair<double, std::string>> screenshotAt;
 };

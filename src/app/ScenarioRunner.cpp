@@ -278,6 +278,9 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
 
 // ---------------------------------------------------------------- built-in commands
 
+// The virtual camera's commands (ScenarioCameraCommands.cpp).
+void registerCameraCommands();
+
 void registerBuiltinCommands() {
   static bool done = false;
   if (done) return;
@@ -285,6 +288,7 @@ void registerBuiltinCommands() {
   using R = ScenarioRunner;
   using A = const std::vector<Token>&;
   registerArCommands();
+  registerCameraCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;
