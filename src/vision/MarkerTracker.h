@@ -30,7 +30,7 @@ struct MarkerTrackerOptions {
   float regionGrowth = 0.35f;
   // Region searches run at a decimation that leaves a marker about this many pixels wide (a
   // coarse search is cheaper and less troubled by noise); a miss is searched again at twice
-  // the resolution before it costs a full detection.
+  // the resolution, and so on to full resolution, before it costs a full detection.
   float regionMarkerPixels = 24;
 };
 

@@ -2,12 +2,15 @@
 // Pictures (image targets): recognition of known pictures by natural features, and following
 // found pictures from frame to frame.
 //
-// Recognition: ORB features of the frame are matched (LSH index) against features learnt from
-// each picture seen straight on and from synthetic tilted views, so that steep views match
-// too; a picture is taken only when a RANSAC homography holds enough inliers and gives a sane
-// quadrilateral. Following: optical flow of corners inside the picture from the last frame
-// plus a homography; every few frames the frame is rectified onto the picture by the current
-// homography and aligned to the picture itself, which removes the drift of chained flow.
+// Recognition: ORB features of the frame are matched (our own LSH index, HammingIndex.h)
+// against features learnt from each picture seen straight on and from synthetic tilted and
+// blurred views, so that steep and soft views match too. A picture is taken only when a robust
+// homography holds enough inliers, gives a sane quadrilateral and, once refined by aligning
+// the rectified frame to the picture, the rectified frame correlates with the picture in its
+// fine detail: a chance homography (shared words, similar shapes) shows another picture there.
+// Following: optical flow from the last frame of corners of the picture plus a homography;
+// every few frames the alignment to the picture removes the drift of chained flow, and a view
+// that no longer looks like the picture is dropped. Pose from the homography's corners.
 
 #include <memory>
 #include <vector>
