@@ -34,9 +34,11 @@ std::string CustomImageHandler::targetName() {
 
 void CustomImageHandler::OnTrackableStateChanged(TrackingStatus previousStatus,
                                                  TrackingStatus newStatus) {
-  bool found = newStatus == TrackingStatus::DETECTED || newStatus == TrackingStatus::TRACKED ||
-               newStatus == TrackingStatus::EXTENDED_TRACKED;
-  if (!found) {
+  auto isFound = [](TrackingStatus s) {
+    return s == TrackingStatus::DETECTED || s == TrackingStatus::TRACKED ||
+           s == TrackingStatus::EXTENDED_TRACKED;
+  };
+  if (!isFound(newStatus)) {
     if (previousStatus == TrackingStatus::TRACKED && newStatus == TrackingStatus::NO_POSE)
       Log::info("Trackable " + targetName() + " lost");
     DefaultTrackableHandler::OnTrackingLost();
@@ -50,7 +52,9 @@ void CustomImageHandler::OnTrackableStateChanged(TrackingStatus previousStatus,
   }
   if (s->isScanEnabled && !s->trackable) {
     DefaultTrackableHandler::OnTrackingFound();
-    s->SetPart(data);
+    // A picture already found that only changes how it is tracked (DETECTED, TRACKED,
+    // EXTENDED_TRACKED) keeps its narration going rather than starting it again.
+    if (!isFound(previousStatus)) s->SetPart(data);
   } else if (s->trackable.get() == trackable()) {
     DefaultTrackableHandler::OnTrackingFound();
   }

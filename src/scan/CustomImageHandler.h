@@ -1,7 +1,8 @@
 #pragma once
 // The handler of one picture in the dual scanner's scene: while the scanner searches and follows
-// no picture, a found picture shows what is drawn over it and hands its record to the scanner,
-// which shows the texts and narrates them. Lost statuses always hide what is drawn over it.
+// no picture, a picture that comes into view shows what is drawn over it and hands its record
+// to the scanner, which shows the texts and narrates them. Lost statuses always hide what is
+// drawn over it.
 //
 // The tracker's status changes of the picture reach OnTrackableStateChanged, which decides in
 // place of the platform's found/lost rule; the reactions themselves are the platform's.

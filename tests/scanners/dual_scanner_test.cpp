@@ -115,7 +115,7 @@ TEST_F(DualScannerTest, PictureStatusChanges) {
     Follow follow;
     TrackingStatus from, to;
     bool drawn;      // what is drawn over the picture afterwards
-    bool handsOver;  // the scanner shows the picture's record
+    bool handsOver;  // the change makes the scanner show the picture's record
     const char* log;
   } cases[] = {
       {"found while searching", None, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, true,
@@ -126,7 +126,10 @@ TEST_F(DualScannerTest, PictureStatusChanges) {
        false, "Trackable Poster found"},
       {"another picture followed", Other, TrackingStatus::NO_POSE, TrackingStatus::TRACKED,
        false, false, "Trackable Poster found"},
-      {"lost", None, TrackingStatus::TRACKED, TrackingStatus::NO_POSE, false, true,
+      // Only a change of how it is tracked: the narration going on is not started again.
+      {"found again", None, TrackingStatus::TRACKED, TrackingStatus::EXTENDED_TRACKED, true,
+       false, "Trackable Poster found"},
+      {"lost", None, TrackingStatus::TRACKED, TrackingStatus::NO_POSE, false, false,
        "Trackable Poster lost"},
       {"limited is lost", Other, TrackingStatus::TRACKED, TrackingStatus::LIMITED, false, false,
        "Trackable Poster found"},
@@ -138,6 +141,7 @@ TEST_F(DualScannerTest, PictureStatusChanges) {
     if (c.follow == This) dual->trackable = posterPicture;
     if (c.follow == Other) dual->trackable = chartPicture;
     if (c.from != TrackingStatus::NO_POSE) see(posterPicture, c.from);
+    titleLabel->setText("");  // what the change itself shows
     see(posterPicture, c.to);
     EXPECT_EQ(posterModel->enabled(), c.drawn);
     EXPECT_EQ(title() == "Poster", c.handsOver);
