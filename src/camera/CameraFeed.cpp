@@ -7,7 +7,9 @@
 #include "camera/VirtualCameraSource.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraImage.h"
 
 namespace el::camera {
@@ -39,6 +41,14 @@ bool samePose(const Pose& a, const Pose& b) {
 }
 
 bool live(const Trackable& t) { return t.isActiveAndEnabled() && !t.destroyPending(); }
+
+// The horizontal view of a camera image that, drawn behind the scene as the renderer does
+// (filling the screen, its longer side cropped), covers what the AR camera's view covers.
+float matchingHorizontalFov(float verticalFovDeg, float screenAspect, float imageAspect) {
+  float t = std::tan(verticalFovDeg * kDeg2Rad / 2);
+  float aspect = imageAspect > screenAspect ? imageAspect : screenAspect;
+  return 2 * std::atan(t * aspect) * kRad2Deg;
+}
 
 }  // namespace
 
@@ -140,6 +150,7 @@ void CameraFeed::update() {
   if (!running_ || paused_) return;
   followDeliveredPoses();
   syncTargets();
+  matchVirtualView();
   if (options_.stepped) {
     // The camera frame due at this time of the clock; frames between two updates are skipped,
     // as a camera's are when the app is slower than it.
@@ -201,6 +212,20 @@ void CameraFeed::syncTargets() {
   std::lock_guard lock(mutex_);
   sharedSpec_ = spec_;
   ++specGeneration_;
+}
+
+// Holograms stand on their targets in the drawn frame only when the virtual camera sees what
+// the AR camera draws.
+void CameraFeed::matchVirtualView() {
+  VirtualCameraSource* cam = virtualCamera();
+  TrackerCamera* ar = TrackerCamera::current();
+  Camera* c = ar ? ar->node()->getComponent<Camera>() : nullptr;
+  Runtime* rt = Runtime::current();
+  if (!cam || !c || !rt || rt->screenHeight <= 0) return;
+  const VirtualCameraOptions& o = cam->options();
+  float fov = matchingHorizontalFov(c->fieldOfView, float(rt->screenWidth) / float(rt->screenHeight),
+                                    float(o.width) / float(o.height));
+  if (std::fabs(fov - o.horizontalFovDeg) > 0.01f) cam->setHorizontalFov(fov);
 }
 
 // The tracker places a followPose node when a status is delivered; while the status stays the

@@ -58,6 +58,10 @@ class CameraSource {
   virtual bool setTorch(bool) { return false; }
 };
 
+// A picture file as grey pixels; empty when it is missing or unreadable (the content check
+// reports such files, so nothing is logged here).
+vision::Image loadGreyPicture(const std::string& path);
+
 // The V4L2 devices present (/dev/videoN), lowest number first.
 std::vector<int> webcamDevices();
 // Null with `error` set when the device does not open or gives no frame.

@@ -107,7 +107,7 @@ class VideoFileSource final : public CameraSource {
  private:
   bool rewind() {
     next_ = 0;
-    return cap_.set(cv::CAP_PROP_POS_FRAMES, 0) || cap_.open(path_);
+    return cap_.set(cv::CAP_PROP_POS_FRAMES, 0) || cap_.open(path_, cv::CAP_FFMPEG);
   }
   std::string path_;
   cv::VideoCapture cap_;
@@ -148,6 +148,13 @@ bool isImageFile(const std::string& path) {
 
 // ---------------------------------------------------------------- opening
 
+vision::Image loadGreyPicture(const std::string& path) {
+  std::error_code ec;
+  // Checked first: OpenCV warns on stderr about files it cannot open.
+  if (path.empty() || !fs::is_regular_file(path, ec)) return {};
+  return vision::loadImage(path.c_str(), 1);
+}
+
 std::vector<int> webcamDevices() {
   std::vector<int> out;
   std::error_code ec;
@@ -183,7 +190,8 @@ std::unique_ptr<CameraSource> openVideoFile(const std::string& path, std::string
     error = "no video file \"" + path + "\"";
     return nullptr;
   }
-  cv::VideoCapture cap(path);
+  // FFmpeg only: the other backends print their complaints about odd files on stderr.
+  cv::VideoCapture cap(path, cv::CAP_FFMPEG);
   if (!cap.isOpened()) {
     error = "\"" + path + "\" cannot be read as a video";
     return nullptr;
@@ -192,7 +200,9 @@ std::unique_ptr<CameraSource> openVideoFile(const std::string& path, std::string
 }
 
 std::unique_ptr<CameraSource> openStillImage(const std::string& path, std::string& error) {
-  cv::Mat m = cv::imread(path, cv::IMREAD_COLOR);
+  std::error_code ec;
+  cv::Mat m;
+  if (fs::is_regular_file(path, ec)) m = cv::imread(path, cv::IMREAD_COLOR);
   if (m.empty()) {
     error = "\"" + path + "\" cannot be read as an image";
     return nullptr;

@@ -44,7 +44,7 @@ struct VirtualCameraSource::Impl {
 
   const vision::Image* picture(const std::string& file) {
     auto it = pictures.find(file);
-    if (it == pictures.end()) it = pictures.emplace(file, vision::loadImage(file.c_str(), 1)).first;
+    if (it == pictures.end()) it = pictures.emplace(file, loadGreyPicture(file)).first;
     return it->second.empty() ? nullptr : &it->second;
   }
   int pictureIndex(const std::string& name) const {

@@ -53,7 +53,7 @@ class VisionAnalyser final : public FrameAnalyser {
       for (size_t i = 0; i < spec.pictures.size(); ++i) {
         vision::PictureTarget t;
         t.id = int(i);
-        t.image = vision::loadImage(spec.pictures[i].file.c_str(), 1);
+        t.image = loadGreyPicture(spec.pictures[i].file);
         t.widthMetres = spec.pictures[i].widthMetres;
         // A missing picture file is reported by the content check; it is simply not looked for.
         if (!t.image.empty()) recognizer_->add(t);
