@@ -19,8 +19,9 @@ void CustomImageHandler::onCreate() {
     return;
   }
   watched_ = t;
-  statusSub_ = t->statusChanged.subscribe(
-      [this](TrackingStatus previous, TrackingStatus next) { OnTrackableStateChanged(previous, next); });
+  statusSub_ = t->statusChanged.subscribe([this](TrackingStatus previous, TrackingStatus next) {
+    OnTrackableStateChanged(previous, next);
+  });
 }
 
 void CustomImageHandler::onDestroy() {

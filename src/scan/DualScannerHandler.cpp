@@ -16,10 +16,11 @@ namespace {
 // The content settings copied from the other scanner; the rest is run-time state, and
 // localization and useAutoNarration are read again from the settings store at start-up.
 constexpr std::array<std::string_view, 20> kCopied{
-    "audioSource", "beep",         "engineParts", "localization",      "useAutoNarration",
-    "titleLabel",  "descriptionLabel", "reticle", "playIcon",          "playLabel",
-    "pauseIcon",   "videoIcon",    "videoLabel",  "disabledColor",     "enabledColor",
-    "explodedIndicator", "homeButton", "menuContainer", "subPanel",    "subMenuTemplate"};
+    "audioSource",      "beep",          "engineParts",      "localization",
+    "useAutoNarration", "titleLabel",    "descriptionLabel", "reticle",
+    "playIcon",         "playLabel",     "pauseIcon",        "videoIcon",
+    "videoLabel",       "disabledColor", "enabledColor",     "explodedIndicator",
+    "homeButton",       "menuContainer", "subPanel",         "subMenuTemplate"};
 
 // Passes on only the named top-level fields of a description (with everything inside them).
 class OnlyFields final : public Fields {
@@ -29,8 +30,7 @@ class OnlyFields final : public Fields {
   void prim(const char* name, Prim value) override {
     if (pass(name)) inner_.prim(name, value);
   }
-  void enumeration(const char* name, int& value,
-                   std::span<const std::string_view> names) override {
+  void enumeration(const char* name, int& value, std::span<const std::string_view> names) override {
     if (pass(name)) inner_.enumeration(name, value, names);
   }
   void ref(const char* name, RefBase& value, const RefType& type) override {
@@ -117,9 +117,10 @@ void DualScannerHandler::onCreate() {
   if (!overrideHandler) {
     node()->setActive(false);  // the ScannerHandler stays in charge
   } else if (old->node() == node()) {
-    Log::error("DualScannerHandler: the ScannerHandler shares this node and cannot be switched "
-               "off alone",
-               node());
+    Log::error(
+        "DualScannerHandler: the ScannerHandler shares this node and cannot be switched "
+        "off alone",
+        node());
   } else {
     old->node()->setActive(false);  // it never starts, so it never listens to the markers
   }

@@ -83,10 +83,9 @@ void ScannerHandler::describeMethods(Methods& m) {
 
 void ScannerHandler::onStart() {
   markerManager = &tracker().markerManager();
-  foundSub_ = markerManager->registerMarkerFound(
-      [this](const MarkerTarget& t) { OnMarkerDetected(t); });
-  lostSub_ =
-      markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
+  foundSub_ =
+      markerManager->registerMarkerFound([this](const MarkerTarget& t) { OnMarkerDetected(t); });
+  lostSub_ = markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
   useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
   localization = Prefs::GetInt("language", 0);
   if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
@@ -195,17 +194,18 @@ void ScannerHandler::OnMarkerLost(const MarkerTarget& marker) {
 void ScannerHandler::StartScan() {
   isScanEnabled = true;
   restartTracking();
-  if (isTrackingOtherPart) {
+  const MarkerTarget* other = isTrackingOtherPart ? otherPartMarker() : nullptr;
+  isTrackingOtherPart = other != nullptr;
+  if (other) {
     if (subPanel) subPanel->HideButton();
     if (activePart) {
       setNodeActive(activePart->preview, false);
       setNodeActive(activePart->centerHologram, false);
     }
-    // The other part's marker is selected as in a search; its copy outlives the callback.
-    if (const MarkerTarget* other = otherPartMarker()) {
-      MarkerTarget target = *other;
-      OnMarkerDetected(target);
-    }
+    // The other part's marker is selected as in a search (a copy: the callback may change the
+    // marker manager's list).
+    MarkerTarget target = *other;
+    OnMarkerDetected(target);
     isScanEnabled = false;
   } else if (partMarkerInView()) {
     isScanEnabled = false;  // the shown part's marker is still there: it stays

@@ -49,7 +49,7 @@ class ScannerHandler : public Component, public content::PartListSource {
   content::Component* activePart = nullptr;  // the item shown; null while searching
   // Entry i answers the marker with numeric id i + 1.
   std::vector<content::Part> engineParts;
-  int localization = 0;  // "language", read at start-up
+  int localization = 0;           // "language", read at start-up
   bool useAutoNarration = false;  // "autoNarration" == 1, read at start-up
   Ref<Label> titleLabel;
   Ref<Label> descriptionLabel;

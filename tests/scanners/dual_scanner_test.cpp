@@ -2,7 +2,6 @@
 // records while it searches, and its return to searching.
 
 #include "ScannerFixture.h"
-
 #include "platform/app/Url.h"
 
 namespace el::scannertest {
@@ -118,17 +117,17 @@ TEST_F(DualScannerTest, PictureStatusChanges) {
     bool handsOver;  // the change makes the scanner show the picture's record
     const char* log;
   } cases[] = {
-      {"found while searching", None, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, true,
+      {"found while searching", None, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, true, true,
+       "Trackable Poster found"},
+      {"detected counts as found", None, TrackingStatus::NO_POSE, TrackingStatus::DETECTED, true,
        true, "Trackable Poster found"},
-      {"detected counts as found", None, TrackingStatus::NO_POSE, TrackingStatus::DETECTED,
-       true, true, "Trackable Poster found"},
-      {"the followed picture", This, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, true,
+      {"the followed picture", This, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, true, false,
+       "Trackable Poster found"},
+      {"another picture followed", Other, TrackingStatus::NO_POSE, TrackingStatus::TRACKED, false,
        false, "Trackable Poster found"},
-      {"another picture followed", Other, TrackingStatus::NO_POSE, TrackingStatus::TRACKED,
-       false, false, "Trackable Poster found"},
       // Only a change of how it is tracked: the narration going on is not started again.
-      {"found again", None, TrackingStatus::TRACKED, TrackingStatus::EXTENDED_TRACKED, true,
-       false, "Trackable Poster found"},
+      {"found again", None, TrackingStatus::TRACKED, TrackingStatus::EXTENDED_TRACKED, true, false,
+       "Trackable Poster found"},
       {"lost", None, TrackingStatus::TRACKED, TrackingStatus::NO_POSE, false, false,
        "Trackable Poster lost"},
       {"limited is lost", Other, TrackingStatus::TRACKED, TrackingStatus::LIMITED, false, false,
@@ -156,7 +155,7 @@ TEST_F(DualScannerTest, ScanningAgainWithAFollowedPictureReturnsToSearching) {
   start();
   showMarker(1);
   dual->trackable = posterPicture;  // as content may set it
-  dual->StartScan();  // the marker is still in view, but the followed picture decides
+  dual->StartScan();                // the marker is still in view, but the followed picture decides
   EXPECT_TRUE(dual->isScanEnabled);
   EXPECT_FALSE(dual->trackable);
   EXPECT_EQ(dual->activePart, nullptr);

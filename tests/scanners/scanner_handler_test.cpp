@@ -3,7 +3,6 @@
 // ways out of the scene.
 
 #include "ScannerFixture.h"
-
 #include "content/EngineDataTransfer.h"
 #include "platform/app/Url.h"
 
@@ -45,8 +44,8 @@ TEST_F(ScannerTest, MarkerIdsSelectTheEntryBeforeTheirValue) {
        "Unknown Component"},
       {"a string id", MarkerInstanceId::string("3"), -1, true, "Searching for marker",
        "Marker detected: 3"},
-      {"a bytes id", MarkerInstanceId::fromBytes({0x0a, 0xff}), -1, true,
-       "Searching for marker", "Marker detected: 0aff"},
+      {"a bytes id", MarkerInstanceId::fromBytes({0x0a, 0xff}), -1, true, "Searching for marker",
+       "Marker detected: 0aff"},
       // An entry left empty: reported; scanning stops and the reticle shrinks, nothing shown.
       {"an empty entry", MarkerInstanceId::numeric(4), 3, false, "Searching for marker",
        "Unknown Component"},

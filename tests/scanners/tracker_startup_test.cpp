@@ -2,7 +2,6 @@
 // and reset, continuous focus with a tap-to-focus, and the torch's 5-second limit.
 
 #include "ScannerFixture.h"
-
 #include "shell/DelayedTrackerStart.h"
 #include "shell/TrackerAutoFocus.h"
 #include "shell/TrackerFlashlight.h"
