@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/Cli.h"
 #include "app/ScenarioRunner.h"
+#include "desktop/DesktopBackend.h"
 #include "platform/app/Application.h"
 #include "tools/content/ContentTool.h"
 #include "tools/narration/NarrationTool.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   }
   opts->assets = el::app::findAssets(opts->assets, argv[0]);
 
+  el::desktop::registerDesktopBackend({!opts->script.empty(), opts->screenshotAt});
   el::app::App app(*opts);
   if (!app.start()) return 1;
   int rc = 0;
