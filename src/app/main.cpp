@@ -1,5 +1,6 @@
 // enginelab: the app, its headless mode and its content tools.
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,45 @@
 #include "platform/app/Application.h"
 #include "tools/content/ContentTool.h"
 #include "tools/narration/NarrationTool.h"
+#include "tools/pictures/PartPictures.h"
+
+namespace {
+
+// enginelab markers --out FILE.pdf [--png]: the printable sheet of every coded marker and picture.
+int markersCommand(const std::vector<std::string>& args) {
+  std::string out;
+  bool png = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--png") {
+      png = true;
+    } else if (args[i] == "--help") {
+      std::cout << "usage: enginelab markers --out FILE.pdf [--png]\n"
+                   "Writes the printable sheet of every coded marker and part picture, labelled in\n"
+                   "English and Malay (A4 pages; --png writes the pages as pictures instead).\n";
+      return 0;
+    } else {
+      std::cerr << "enginelab markers: unknown argument \"" << args[i] << "\"\n"
+                << "usage: enginelab markers --out FILE.pdf [--png]\n";
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::cerr << "enginelab markers: --out FILE is needed\nusage: enginelab markers --out FILE.pdf [--png]\n";
+    return 2;
+  }
+  std::filesystem::path file(out);
+  if (png) file.replace_extension(".png");
+  std::vector<std::string> sheet{"sheet", file.string()};
+  // The cards the build drew; drawn afresh when they are not there.
+  std::filesystem::path cards = std::filesystem::path(ENGINELAB_SOURCE_ASSETS) / "pictures/generated";
+  std::error_code ec;
+  if (std::filesystem::is_directory(cards, ec)) sheet.push_back(cards.string());
+  return el::tools::runPicturesCommand(sheet, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +60,9 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "narration")
     return el::tools::runNarrationCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "markers") return markersCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "pictures")
+    return el::tools::runPicturesCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   std::string error;
   auto opts = el::app::parseOptions(args, error);
