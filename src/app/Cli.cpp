@@ -29,6 +29,9 @@ bool toSize(const std::string& s, int& w, int& h) {
 std::string usage() {
   return "usage: enginelab [OPTIONS]\n"
          "       enginelab content label|number|check [DIR]\n"
+         "       enginelab narration [--assets DIR] [--jobs N] [--force]\n"
+         "       enginelab markers --out FILE.pdf [--png]\n"
+         "       enginelab pictures generate DIR | sheet FILE [DIR] | rate FILE...\n"
          "\n"
          "Runs EngineLab, the four-stroke engine AR lessons, on the \"Home\" scene.\n"
          "\n"
