@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "content/ContentTypes.h"
 #include "platform/assets/Content.h"
@@ -107,6 +108,20 @@ TEST_F(PartChecksTest, IllFormedVideoLinksAreReported) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].rfind("assets/details/Piston.json: videoURL:", 0), 0u) << found[0];
   EXPECT_NE(found[1].find("(ARHandler).engineParts[0].videoURL: \"http://example.com/a b\""), std::string::npos) << found[1];
+}
+
+TEST_F(PartChecksTest, PicturesTooPlainToRecogniseAreReported) {
+  fs::create_directories(root / "pictures");
+  fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "pictures/logo.png", root / "pictures/plain.png");
+  std::ofstream(root / "scenes/Cards.json") << R"({"nodes": [{"name": "T", "components": [
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/plain.png"}]}]})";
+  Content c(root);
+  std::vector<std::string> lines;
+  std::ostringstream ratings;
+  checkPictureRichness(c, root, [&](const std::string& l) { lines.push_back(l); }, ratings);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("assets/pictures/plain.png: feature richness ", 0), 0u) << lines[0];
+  EXPECT_NE(ratings.str().find("picture assets/pictures/plain.png: feature richness"), std::string::npos);
 }
 
 }  // namespace

@@ -411,6 +411,7 @@ struct CheckRun {
   std::vector<std::string> problems;  // "FILE: PLACE: WHAT"
   int scenes = 0;
   int assets = 0;
+  std::ostream* out = nullptr;  // for what a check tells beside its problems
 
   void report(std::string line) { problems.push_back(std::move(line)); }
   void report(const std::string& file, const std::string& place, const std::string& what) {
@@ -518,6 +519,9 @@ constexpr Check kChecks[] = {
     {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
+    {"pictures", [](CheckRun& r) {
+       checkPictureRichness(r.content, r.root, [&r](const std::string& l) { r.report(l); }, *r.out);
+     }},
 };
 
 int runCheck(const fs::path& root, std::ostream& out, const std::function<void()>& registerTypes) {
@@ -533,6 +537,7 @@ int runCheck(const fs::path& root, std::ostream& out, const std::function<void()
   Content* previous = currentContent();
   setCurrentContent(&content);
   CheckRun run{content, root, {}};
+  run.out = &out;
   for (const Check& check : kChecks) check.run(run);
   setCurrentContent(previous);
   for (const std::string& p : run.problems) out << p << '\n';
