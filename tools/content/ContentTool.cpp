@@ -16,6 +16,7 @@
 #include "content/Localization.h"
 #include "content/Part.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
@@ -50,15 +51,10 @@ std::string shown(const fs::path& root, const fs::path& file) {
 }
 
 bool readJson(const fs::path& file, ojson& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (!readTextFile(file, text, error)) return false;
   try {
-    out = ojson::parse(ss.str());
+    out = ojson::parse(text);
   } catch (const ojson::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();
     return false;
@@ -66,30 +62,9 @@ bool readJson(const fs::path& file, ojson& out, std::string& error) {
   return true;
 }
 
-// Writes a temporary file beside `file` and renames it over, so a failed write never leaves a
-// half-written content file.
+// A failed write never leaves a half-written content file.
 bool writeJson(const fs::path& file, const ojson& doc, std::string& error) {
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    o << doc.dump(2) << '\n';
-    o.close();
-    if (!o) {
-      error = "cannot be written";
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot be replaced: " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return writeFileReplacing(file, doc.dump(2) + "\n", error);
 }
 
 // Files under `dir` with extension `ext`, in a stable order.

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/Files.h"
 #include "tools/narration/Speech.h"
 #include "tools/narration/VideoPages.h"
 #include "tools/narration/Wav.h"
@@ -235,30 +236,6 @@ std::map<std::string, std::string> readManifest(const fs::path& file) {
   return entries;
 }
 
-// Written beside and renamed over, so an interrupted run never leaves half a manifest.
-bool writeFileAtomically(const fs::path& file, const std::string& text, std::string& error) {
-  fs::path tmp = file;
-  tmp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      error = "cannot be written";
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot be replaced: " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
 
 std::string manifestText(const std::map<std::string, std::string>& entries) {
   std::string text = std::string(kManifestHeader) + "\n";
@@ -391,7 +368,7 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
   }
 
   std::string error;
-  if (!writeFileAtomically(manifestFile, manifestText(after), error))
+  if (!writeFileReplacing(manifestFile, manifestText(after), error))
     problems.push_back("assets/" + std::string(kManifest) + ": " + error);
 
   int pagesWritten = 0, pagesKept = 0;
@@ -406,7 +383,7 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
       continue;
     }
     fs::create_directories(file.parent_path(), ec);
-    if (writeFileAtomically(file, html, error)) ++pagesWritten;
+    if (writeFileReplacing(file, html, error)) ++pagesWritten;
     else problems.push_back("assets/" + page.file + ": " + error);
   }
 

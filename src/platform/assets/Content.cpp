@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -22,15 +23,10 @@ namespace {
 Content* g_content = nullptr;
 
 bool readJsonFile(const fs::path& file, json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (!readTextFile(file, text, error)) return false;
   try {
-    out = json::parse(ss.str());
+    out = json::parse(text);
   } catch (const json::parse_error& e) {
     // The parser's message carries the line and column.
     std::string what = e.what();
