@@ -2,6 +2,7 @@
 // tracker and coded markers | details panel and narration.
 
 #include "scan/ARHandler.h"
+#include "scan/PanelControls.h"
 
 #include "platform/app/Url.h"
 #include "platform/ar/Tracker.h"
@@ -441,30 +442,14 @@ std::optional<MarkerImage> ARHandler::GetMarkerImage(const MarkerTarget& marker)
 // ---------------------------------------------------------------- details panel and narration
 
 const content::Localization* ARHandler::languageOf(const content::Detail& detail) const {
-  if (detail.language.empty()) {
-    Log::error("Detail \"" + detail.name + "\" has no language entries", node());
-    return nullptr;
-  }
-  // A stored language the detail lacks shows the nearest one rather than nothing.
-  int last = static_cast<int>(detail.language.size()) - 1;
-  int i = localization < 0 ? 0 : localization > last ? last : localization;
-  return &detail.language[static_cast<size_t>(i)];
+  return nearestLanguage(detail.language, localization, "Detail \"" + detail.name + "\"", node());
 }
 
-void ARHandler::setPlayControlColor(const Color& c) {
-  if (playIcon) playIcon->color = c;
-  if (playLabel) playLabel->color = c;
-}
+void ARHandler::setPlayControlColor(const Color& c) { colorControl(playIcon.get(), playLabel.get(), c); }
 
-void ARHandler::setVideoControlColor(const Color& c) {
-  if (videoIcon) videoIcon->color = c;
-  if (videoLabel) videoLabel->color = c;
-}
+void ARHandler::setVideoControlColor(const Color& c) { colorControl(videoIcon.get(), videoLabel.get(), c); }
 
-void ARHandler::showPlayIcon(bool narrating) {
-  if (playIcon) playIcon->overrideSprite = narrating ? pauseIcon : Ref<Picture>();
-  if (playLabel) playLabel->setText(narrating ? "Stop" : "Play");
-}
+void ARHandler::showPlayIcon(bool narrating) { showNarrating(playIcon.get(), playLabel.get(), pauseIcon, narrating); }
 
 void ARHandler::SetDetails(content::Component& data) {
   setNodeActive(data.preview, true);

@@ -2,6 +2,7 @@
 // helpers.
 
 #include "scan/ScannerHandler.h"
+#include "scan/PanelControls.h"
 
 #include "platform/app/Url.h"
 #include "platform/ar/MarkerManager.h"
@@ -521,29 +522,15 @@ void ScannerHandler::stopNarration() {
 
 const content::Localization* ScannerHandler::languageOf(const content::Component& record,
                                                         int language) const {
-  if (record.language.empty()) {
-    Log::error("ScannerHandler: \"" + record.name + "\" has no language entries", node());
-    return nullptr;
-  }
-  // A language the record lacks shows the nearest one rather than nothing.
-  int last = static_cast<int>(record.language.size()) - 1;
-  int i = language < 0 ? 0 : language > last ? last : language;
-  return &record.language[static_cast<size_t>(i)];
+  return nearestLanguage(record.language, language, "ScannerHandler: \"" + record.name + "\"", node());
 }
 
-void ScannerHandler::setPlayControlColor(const Color& c) {
-  if (playIcon) playIcon->color = c;
-  if (playLabel) playLabel->color = c;
-}
+void ScannerHandler::setPlayControlColor(const Color& c) { colorControl(playIcon.get(), playLabel.get(), c); }
 
-void ScannerHandler::setVideoControlColor(const Color& c) {
-  if (videoIcon) videoIcon->color = c;
-  if (videoLabel) videoLabel->color = c;
-}
+void ScannerHandler::setVideoControlColor(const Color& c) { colorControl(videoIcon.get(), videoLabel.get(), c); }
 
 void ScannerHandler::showPlayIcon(bool narrating) {
-  if (playIcon) playIcon->overrideSprite = narrating ? pauseIcon : Ref<Picture>();
-  if (playLabel) playLabel->setText(narrating ? "Stop" : "Play");
+  showNarrating(playIcon.get(), playLabel.get(), pauseIcon, narrating);
 }
 
 }  // namespace el
