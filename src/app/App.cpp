@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "camera/CameraFeed.h"
+#include "camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
 #include "platform/ar/ArTypes.h"
@@ -50,6 +51,14 @@ bool attachCamera(const Options& o, const Backend& backend) {
     return false;
   }
   Log::info("Camera: " + source->description());
+  // Without a script to steer it, the virtual camera is held over the sheet's first page.
+  if (auto* v = dynamic_cast<camera::VirtualCameraSource*>(source.get()); v && o.script.empty()) {
+    camera::VirtualView view;
+    view.page = 1;
+    view.distance = 0.35f;
+    view.moving = true;
+    v->setView(view);
+  }
   camera::CameraFeedOptions fo;
   fo.stepped = backend.simulated();
   tracker().setFeed(std::make_unique<camera::CameraFeed>(std::move(source), fo));

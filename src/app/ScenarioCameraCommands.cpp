@@ -59,7 +59,8 @@ bool decimal(const Token& t, float lo, float hi, const char* what, float& out, s
 
 // marker ID | picture "NAME" | page N, at a[0]; `used` is the number of tokens taken.
 bool item(A a, bool pageAllowed, Item& it, long& page, size_t& used, std::string& f) {
-  const char* form = pageAllowed ? "marker ID | picture \"NAME\" | page N" : "marker ID | picture \"NAME\"";
+  const char* form =
+      pageAllowed ? "marker ID | picture \"NAME\" | page N" : "marker ID | picture \"NAME\"";
   page = 0;
   if (a.size() < 2 || a[0].quoted) {
     f = std::string("expected: ") + form;
@@ -105,11 +106,11 @@ void registerCameraCommands() {
         camera::VirtualCameraSource* cam = virtualCamera(f);
         if (!cam) return false;
         camera::VirtualView v = cam->view();
-        if (a.size() > used && !decimal(a[used], 0.05f, 5, "a distance in metres (0.05 to 5)",
-                                        v.distance, f))
+        if (a.size() > used &&
+            !decimal(a[used], 0.05f, 5, "a distance in metres (0.05 to 5)", v.distance, f))
           return false;
-        if (a.size() > used + 1 && !decimal(a[used + 1], 0, 85, "a tilt in degrees (0 to 85)",
-                                            v.tiltDeg, f))
+        if (a.size() > used + 1 &&
+            !decimal(a[used + 1], 0, 85, "a tilt in degrees (0 to 85)", v.tiltDeg, f))
           return false;
         if (page > 0) {
           v.items.clear();
@@ -144,9 +145,9 @@ void registerCameraCommands() {
         }
         if (!(cam = virtualCamera(f))) return false;
         if (cam->hide(it)) return true;
-        f = "the virtual camera does not show " +
-            (it.kind == Item::Marker ? "marker " + std::to_string(it.id)
-                                     : "the picture \"" + it.name + "\"");
+        f = "the virtual camera does not show " + (it.kind == Item::Marker
+                                                       ? "marker " + std::to_string(it.id)
+                                                       : "the picture \"" + it.name + "\"");
         return false;
       },
       "camera hide marker ID | picture \"NAME\" | all: the virtual camera looks away from it "
@@ -218,9 +219,9 @@ void registerCameraCommands() {
         if (cm <= tolerance && deg <= 5) return true;
         std::ostringstream s;
         s << std::fixed << std::setprecision(3) << "expected (" << want.position.x << ", "
-          << want.position.y << ", " << want.position.z << ") m, found (" << got.position.x
-          << ", " << got.position.y << ", " << got.position.z << ") m: " << std::setprecision(1)
-          << cm << " cm and " << deg << " degrees off";
+          << want.position.y << ", " << want.position.z << ") m, found (" << got.position.x << ", "
+          << got.position.y << ", " << got.position.z << ") m: " << std::setprecision(1) << cm
+          << " cm and " << deg << " degrees off";
         f = s.str();
         return false;
       },

@@ -61,6 +61,7 @@ CameraFeed::CameraFeed(std::unique_ptr<CameraSource> source, CameraFeedOptions o
       analyser_(analyser ? std::move(analyser) : makeVisionAnalyser()) {}
 
 CameraFeed::~CameraFeed() {
+  alive_.reset();
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
@@ -89,6 +90,7 @@ void CameraFeed::start() {
     latest_.reset();
   }
   worker_ = std::thread([this] { workerLoop(); });
+  scheduleTake();  // the first frame is taken in the next frame's event step
 }
 
 void CameraFeed::stop() {
@@ -132,9 +134,10 @@ void CameraFeed::forgetEverything() {
   markerStates_.clear();
 }
 
+// Webcams offer continuous auto-focus on or off; a one-shot focus run is not theirs to give.
 bool CameraFeed::setFocusMode(FocusMode mode) {
-  if (mode != FocusMode::ContinuousAuto && mode != FocusMode::TriggeredAuto) return false;
-  return source_->setAutoFocus(mode == FocusMode::ContinuousAuto);
+  if (mode != FocusMode::ContinuousAuto) return false;
+  return source_->setAutoFocus(true);
 }
 
 bool CameraFeed::setTorch(bool on) { return source_->setTorch(on); }
@@ -146,13 +149,36 @@ CameraFeedStats CameraFeed::stats() const {
 
 // ---------------------------------------------------------------- main thread
 
+// Results are taken at the event step, where the tracker delivers what is observed in the
+// same step: a result ready before a frame begins is told, and its pose drawn, in that frame.
 void CameraFeed::update() {
-  if (!running_ || paused_) return;
+  if (!running_) return;
   followDeliveredPoses();
+  scheduleTake();
+}
+
+void CameraFeed::scheduleTake() {
+  Runtime* rt = Runtime::current();
+  if (!rt) {
+    take();  // no frames run (tools, tests without a runtime): at once
+    return;
+  }
+  if (takeScheduled_) return;
+  takeScheduled_ = true;
+  std::weak_ptr<int> alive = alive_;
+  rt->post([this, alive] {
+    if (alive.expired()) return;  // the feed was replaced meanwhile
+    takeScheduled_ = false;
+    take();
+  });
+}
+
+void CameraFeed::take() {
+  if (!running_ || paused_) return;
   syncTargets();
   matchVirtualView();
   if (options_.stepped) {
-    // The camera frame due at this time of the clock; frames between two updates are skipped,
+    // The camera frame due at this time of the clock; frames between two takes are skipped,
     // as a camera's are when the app is slower than it.
     long due = long(std::floor((now() - startClock_) * source_->fps() + 1e-6));
     if (due <= lastRequested_) return;
@@ -223,8 +249,9 @@ void CameraFeed::matchVirtualView() {
   Runtime* rt = Runtime::current();
   if (!cam || !c || !rt || rt->screenHeight <= 0) return;
   const VirtualCameraOptions& o = cam->options();
-  float fov = matchingHorizontalFov(c->fieldOfView, float(rt->screenWidth) / float(rt->screenHeight),
-                                    float(o.width) / float(o.height));
+  float fov =
+      matchingHorizontalFov(c->fieldOfView, float(rt->screenWidth) / float(rt->screenHeight),
+                            float(o.width) / float(o.height));
   if (std::fabs(fov - o.horizontalFovDeg) > 0.01f) cam->setHorizontalFov(fov);
 }
 
@@ -257,7 +284,8 @@ void CameraFeed::apply(const Result& r) {
       if (s.kind == kind && s.id == id) return &s;
     return nullptr;
   };
-  for (size_t i = 0; i < pictures_.size(); ++i) observePicture(i, find(Sighting::Picture, int(i)), time);
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    observePicture(i, find(Sighting::Picture, int(i)), time);
   // Markers in this frame, and those reported before that it may have lost.
   std::vector<int> ids;
   for (const Sighting& s : r.sightings)

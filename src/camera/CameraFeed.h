@@ -1,14 +1,16 @@
 #pragma once
 // The tracker's camera feed: frames from a CameraSource are read and analysed on a worker
-// thread; the results reach behaviours on the main thread only, in update(), through the
-// tracker's observe calls (so the tracker's rules about stopped, paused and switched-off
+// thread; the results reach behaviours on the main thread only, through the tracker's observe
+// calls (so the tracker's rules about stopped, paused and switched-off
 // trackables hold for this feed as for the scripted one).
 //
+// Results are taken at each frame's event step (update(), once a frame, schedules the take), so
+// the tracker delivers them in that same step and a pose is drawn in the frame it was taken in.
 // Two ways of running, chosen at construction:
-//   - stepped (a simulated clock): update() works out the camera frame due at the clock's time,
+//   - stepped (a simulated clock): the take works out the camera frame due at the clock's time,
 //     hands it to the worker and waits for its analysis, so a run's statuses never depend on
-//     the machine's speed;
-//   - free (real time): the worker reads and analyses frames as they come; update() takes the
+//     the machine's speed: the frame due at time t is told in the app frame at time t;
+//   - free (real time): the worker reads and analyses frames as they come; the take gets the
 //     latest result, skipping older ones it had no frame for.
 //
 // Per frame the status rules (TargetStatus.h) give each picture trackable and each coded marker
@@ -45,7 +47,7 @@ struct CameraFeedOptions {
 
 struct CameraFeedStats {
   long framesRead = 0, framesFailed = 0, framesAnalysed = 0;
-  long resultsTaken = 0, resultsSkipped = 0;  // skipped: a newer one came before update()
+  long resultsTaken = 0, resultsSkipped = 0;   // skipped: a newer one came before update()
   double readSeconds = 0, analyseSeconds = 0;  // summed over frames, worker time
 };
 
@@ -94,6 +96,8 @@ class CameraFeed final : public TrackerFeed {
     Pose pose;
   };
 
+  void scheduleTake();
+  void take();
   void workerLoop();
   bool waitForWork(std::unique_lock<std::mutex>& lock, long& index, double& time);
   void syncTargets();
@@ -119,6 +123,8 @@ class CameraFeed final : public TrackerFeed {
   long lastRequested_ = -1;
   ResultTiming lastTiming_;
   bool loggedReadFailure_ = false;
+  bool takeScheduled_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for takes posted to the runtime
 
   // ---- shared with the worker, under mutex_
   mutable std::mutex mutex_;

@@ -43,9 +43,7 @@ class WebcamSource final : public CameraSource {
  public:
   WebcamSource(int index, cv::VideoCapture cap) : index_(index), cap_(std::move(cap)) {}
   const char* kind() const override { return "webcam"; }
-  std::string description() const override {
-    return "webcam /dev/video" + std::to_string(index_);
-  }
+  std::string description() const override { return "webcam /dev/video" + std::to_string(index_); }
   double fps() const override {
     double f = cap_.get(cv::CAP_PROP_FPS);
     return f > 0 ? f : 30;
@@ -74,7 +72,8 @@ class WebcamSource final : public CameraSource {
 // Frame k of the feed shows the file's frame at k / fps seconds; the file loops.
 class VideoFileSource final : public CameraSource {
  public:
-  VideoFileSource(std::string path, cv::VideoCapture cap) : path_(std::move(path)), cap_(std::move(cap)) {
+  VideoFileSource(std::string path, cv::VideoCapture cap)
+      : path_(std::move(path)), cap_(std::move(cap)) {
     double f = cap_.get(cv::CAP_PROP_FPS);
     fps_ = f > 0 && f < 1000 ? f : 30;
   }

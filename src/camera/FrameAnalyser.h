@@ -13,8 +13,8 @@ namespace el::camera {
 
 struct Sighting {
   enum Kind { Marker, Picture } kind = Marker;
-  int id = 0;       // marker id, or picture index in the TargetSpec
-  Pose pose;        // relative to the AR camera (Trackable.h conventions)
+  int id = 0;         // marker id, or picture index in the TargetSpec
+  Pose pose;          // relative to the AR camera (Trackable.h conventions)
   bool poor = false;  // the pose is unreliable: the status is LIMITED
 };
 

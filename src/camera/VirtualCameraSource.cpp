@@ -69,8 +69,8 @@ struct VirtualCameraSource::Impl {
         int cell = std::max(1, int(std::lround(side / vision::kMarkerCodeCells * kPixelsPerMm)));
         vision::Image m = vision::markerImage(it.id, cell, vision::kMarkerMarginCells);
         if (m.empty()) continue;
-        list.push_back({std::move(m), it, side, side, side / vision::kMarkerCodeCells *
-                                                          vision::kMarkerMarginCells, it.id});
+        list.push_back({std::move(m), it, side, side,
+                        side / vision::kMarkerCodeCells * vision::kMarkerMarginCells, it.id});
       } else {
         int i = pictureIndex(it.name);
         const vision::Image* p = i >= 0 ? picture(spec.pictures[size_t(i)].file) : nullptr;
@@ -107,7 +107,9 @@ struct VirtualCameraSource::Impl {
       cv::Mat src = wrap(c.image);
       if (src.channels() != 1) cv::cvtColor(src, src, cv::COLOR_BGR2GRAY);
       cv::resize(src, page(r), r.size(), 0, 0,
-                 marker ? cv::INTER_NEAREST : r.width < src.cols ? cv::INTER_AREA : cv::INTER_CUBIC);
+                 marker               ? cv::INTER_NEAREST
+                 : r.width < src.cols ? cv::INTER_AREA
+                                      : cv::INTER_CUBIC);
       // The target's rectangle as whole pixels cover it, so the truth matches the raster.
       float mx = marker ? c.marginMm : 0;
       vision::SheetItem si;

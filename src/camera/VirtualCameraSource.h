@@ -20,8 +20,8 @@ namespace el::camera {
 struct VirtualView {
   struct Item {
     enum Kind { Marker, Picture } kind = Marker;
-    int id = 0;          // marker id
-    std::string name;    // picture: the trackable's name
+    int id = 0;        // marker id
+    std::string name;  // picture: the trackable's name
     bool operator==(const Item&) const = default;
   };
   std::vector<Item> items;  // in the order they were shown, left to right

@@ -44,8 +44,7 @@ class ScriptedAnalyser final : public FrameAnalyser {
       : script_(std::move(script)), delayMs_(std::move(delayMs)) {}
   void configure(const TargetSpec& spec) override { configured.push_back(spec); }
   std::vector<Sighting> analyse(const CameraFrame& frame) override {
-    if (delayMs_)
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_(frame.index)));
+    if (delayMs_) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_(frame.index)));
     return script_(frame.index);
   }
   std::vector<TargetSpec> configured;  // read after the feed stopped

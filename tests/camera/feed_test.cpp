@@ -92,9 +92,9 @@ std::vector<Sighting> pistonAndMarker(long k) {
   return s;
 }
 
-// Tracking starts as the TrackerCamera is added (time 0): app frame m (time m / 30) analyses
-// camera frame m and the tracker tells it in app frame m + 1. The grace is 0.12 s (three frames).
-const Trace kExpected{"NNDTLTEEENNN", {"4: found 4", "9: lost 4"}};
+// Tracking starts as the TrackerCamera is added (time 0); camera frame m is due at time m / 30
+// and told in the event step of app frame m. The grace is 0.12 s (three frames).
+const Trace kExpected{"NDTLTEEENNNN", {"3: found 4", "8: lost 4"}};
 
 TEST_F(FeedTest, StatusesAndMarkersFollowTheRulesFrameByFrame) {
   piston = addPicture("Piston");
@@ -108,9 +108,9 @@ TEST_F(FeedTest, ASlowAnalyserGivesTheSameStatusesOnTheSimulatedClock) {
   piston = addPicture("Piston");
   slot = addMarkerSlot();
   // Up to 40 ms a frame, longer than the 33 ms frames: update() waits for each analysis.
-  CameraFeed& feed = useFeed(std::make_unique<ScriptedAnalyser>(
-                                 pistonAndMarker, [](long k) { return int(k % 3) * 20; }),
-                             std::make_unique<BlankSource>(), 0.12);
+  CameraFeed& feed = useFeed(
+      std::make_unique<ScriptedAnalyser>(pistonAndMarker, [](long k) { return int(k % 3) * 20; }),
+      std::make_unique<BlankSource>(), 0.12);
   EXPECT_EQ(record(12), kExpected);
   CameraFeedStats st = feed.stats();
   EXPECT_EQ(st.framesAnalysed, 12);
@@ -150,9 +150,9 @@ TEST_F(FeedTest, TheNodeStandsOnEachDeliveredPose) {
   for (int m = 5; m <= 8; ++m) {
     frame();
     ASSERT_EQ(piston->status(), S::TRACKED);
-    // App frame m shows camera frame m - 1, relative to the AR camera at (0, 1, 0).
+    // App frame m draws camera frame m, relative to the AR camera at (0, 1, 0).
     Vec3 p = piston->node()->position();
-    EXPECT_NEAR(p.z, 0.3f + 0.01f * float(m - 1), 1e-5) << "frame " << m;
+    EXPECT_NEAR(p.z, 0.3f + 0.01f * float(m), 1e-5) << "frame " << m;
     EXPECT_NEAR(p.y, 1.0f, 1e-5);
   }
 }
@@ -163,7 +163,7 @@ TEST_F(FeedTest, TrackingSwitchedOffIsNotReportedAndTheNodeStays) {
   useFeed(std::make_unique<ScriptedAnalyser>(approaching));
   Trace on = record(4);
   EXPECT_EQ(on.picture.back(), 'T');
-  EXPECT_EQ(on.markers, std::vector<std::string>{"2: found 2"});
+  EXPECT_EQ(on.markers, std::vector<std::string>{"1: found 2"});
 
   piston->setTrackingEnabled(false);
   slot->setTrackingEnabled(false);
@@ -184,11 +184,11 @@ TEST_F(FeedTest, TrackingSwitchedOffIsNotReportedAndTheNodeStays) {
 TEST_F(FeedTest, APausedCameraSeesNothingAndResumesAfresh) {
   piston = addPicture("Piston");
   useFeed(std::make_unique<ScriptedAnalyser>(approaching));
-  EXPECT_EQ(record(4), (Trace{"NDTT", {"2: found 2"}}));
+  EXPECT_EQ(record(4), (Trace{"DTTT", {"1: found 2"}}));
   rt.pause(true);
   EXPECT_EQ(record(3), (Trace{"NNN", {"1: lost 2"}}));
   rt.pause(false);
-  EXPECT_EQ(record(3), (Trace{"NDT", {"2: found 2"}})) << "the frames after the pause are new";
+  EXPECT_EQ(record(3), (Trace{"DTT", {"1: found 2"}})) << "the frames after the pause are new";
 }
 
 TEST_F(FeedTest, FramesAreTheSceneBackgroundUntilTheCameraStops) {

@@ -54,7 +54,7 @@ TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
   std::ofstream(dir / "clip.mp4") << "not a video";
   struct Case {
     std::string choice;
-    const char* kind;         // null: fails
+    const char* kind;  // null: fails
     const char* errorPart;
   } cases[] = {
       {"virtual", "virtual", ""},
