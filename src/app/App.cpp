@@ -61,7 +61,11 @@ bool attachCamera(const Options& o, const Backend& backend) {
   }
   camera::CameraFeedOptions fo;
   fo.stepped = backend.simulated();
-  tracker().setFeed(std::make_unique<camera::CameraFeed>(std::move(source), fo));
+  // Stepped runs analyse on one core, so nothing in them depends on how work is split; a live
+  // camera gets every core.
+  auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0});
+  tracker().setFeed(
+      std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser)));
   return true;
 }
 

@@ -82,6 +82,7 @@ void CameraFeed::start() {
   paused_ = false;
   startClock_ = now();
   lastRequested_ = -1;
+  takeScheduled_ = false;  // a take left from an earlier run does no harm
   {
     std::lock_guard lock(mutex_);
     quit_ = false;
@@ -114,6 +115,7 @@ void CameraFeed::pause(bool paused) {
   {
     std::lock_guard lock(mutex_);
     workerPaused_ = paused;
+    cut_ = true;  // what the analyser follows is stale after a pause
     latest_.reset();
   }
   wake_.notify_all();
@@ -365,11 +367,13 @@ void CameraFeed::workerLoop() {
   double time = 0;
   std::unique_lock lock(mutex_);
   while (waitForWork(lock, index, time)) {
-    bool reconfigure = generation != specGeneration_;
+    bool reconfigure = generation != specGeneration_, cut = cut_;
     TargetSpec spec = sharedSpec_;
     generation = specGeneration_;
+    cut_ = false;
     lock.unlock();
 
+    if (cut) analyser_->reset();
     if (reconfigure) {
       analyser_->configure(spec);
       source_->setTargets(spec);

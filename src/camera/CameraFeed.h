@@ -130,7 +130,7 @@ class CameraFeed final : public TrackerFeed {
   mutable std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::thread worker_;
-  bool quit_ = false, workerPaused_ = false;
+  bool quit_ = false, workerPaused_ = false, cut_ = false;
   long requested_ = -1;
   double requestedTime_ = 0;
   TargetSpec sharedSpec_;

@@ -2,6 +2,7 @@
 // the choice of a camera from the command line.
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -39,17 +40,20 @@ std::string lower(std::string s) {
 
 // ---------------------------------------------------------------- webcam
 
+// The device is read on the feed's worker only; requests from the main thread wait there for
+// the next frame, so the capture is never touched by two threads.
 class WebcamSource final : public CameraSource {
  public:
-  WebcamSource(int index, cv::VideoCapture cap) : index_(index), cap_(std::move(cap)) {}
+  WebcamSource(int index, cv::VideoCapture cap) : index_(index), cap_(std::move(cap)) {
+    double f = cap_.get(cv::CAP_PROP_FPS);
+    fps_ = f > 0 && f < 1000 ? f : 30;
+  }
   const char* kind() const override { return "webcam"; }
   std::string description() const override { return "webcam /dev/video" + std::to_string(index_); }
-  double fps() const override {
-    double f = cap_.get(cv::CAP_PROP_FPS);
-    return f > 0 ? f : 30;
-  }
+  double fps() const override { return fps_; }
   bool live() const override { return true; }
   bool read(double time, CameraFrame& out) override {
+    if (int focus = autoFocus_.exchange(-1); focus >= 0) cap_.set(cv::CAP_PROP_AUTOFOCUS, focus);
     if (!cap_.read(frame_) || frame_.empty()) return false;
     if (frame_.channels() == 4) cv::cvtColor(frame_, frame_, cv::COLOR_BGRA2BGR);
     out.image = toImage(frame_);
@@ -57,14 +61,18 @@ class WebcamSource final : public CameraSource {
     out.time = time;
     return true;
   }
+  // Taken as asked: whether the device obeys shows only in its pictures.
   bool setAutoFocus(bool continuous) override {
-    return cap_.set(cv::CAP_PROP_AUTOFOCUS, continuous ? 1 : 0);
+    autoFocus_ = continuous ? 1 : 0;
+    return true;
   }
 
  private:
   int index_;
   cv::VideoCapture cap_;
+  double fps_ = 30;
   cv::Mat frame_;
+  std::atomic<int> autoFocus_{-1};  // -1: nothing asked since the last frame
 };
 
 // ---------------------------------------------------------------- video file
