@@ -204,5 +204,29 @@ TEST_F(RecognitionTest, AStillImageOfAPrintedMarkerIsRecognisedWithItsPose) {
   fs::remove_all(dir);
 }
 
+// The virtual camera's marker 3, 0.2 m away, tilted: poses seen more obliquely than 70 degrees
+// are poor.
+struct Tilt {
+  float degrees;
+  TrackingStatus want;
+};
+class TiltTest : public CameraSceneTest, public ::testing::WithParamInterface<Tilt> {};
+
+TEST_P(TiltTest, AVirtualMarkerSeenSteeplyIsLimited) {
+  Trackable* slot = addMarkerSlot();
+  auto cam = std::make_unique<VirtualCameraSource>();
+  VirtualView v;
+  v.items = {{VirtualView::Item::Marker, 3, {}}};
+  v.distance = 0.2f;
+  v.tiltDeg = GetParam().degrees;
+  cam->setView(v);
+  useFeed(makeVisionAnalyser(), std::move(cam));
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(slot->status(), GetParam().want);
+}
+INSTANTIATE_TEST_SUITE_P(Camera, TiltTest,
+                         ::testing::Values(Tilt{20, TrackingStatus::TRACKED},
+                                           Tilt{75, TrackingStatus::LIMITED}));
+
 }  // namespace
 }  // namespace el::camera::test
