@@ -40,8 +40,6 @@ bool samePose(const Pose& a, const Pose& b) {
   return a.position == b.position && a.rotation == b.rotation;
 }
 
-bool live(const Trackable& t) { return t.isActiveAndEnabled() && !t.destroyPending(); }
-
 // The horizontal view of a camera image that, drawn behind the scene as the renderer does
 // (filling the screen, its longer side cropped), covers what the AR camera's view covers.
 float matchingHorizontalFov(float verticalFovDeg, float screenAspect, float imageAspect) {
@@ -155,7 +153,6 @@ CameraFeedStats CameraFeed::stats() const {
 // same step: a result ready before a frame begins is told, and its pose drawn, in that frame.
 void CameraFeed::update() {
   if (!running_) return;
-  followDeliveredPoses();
   scheduleTake();
 }
 
@@ -255,23 +252,6 @@ void CameraFeed::matchVirtualView() {
       matchingHorizontalFov(c->fieldOfView, float(rt->screenWidth) / float(rt->screenHeight),
                             float(o.width) / float(o.height));
   if (std::fabs(fov - o.horizontalFovDeg) > 0.01f) cam->setHorizontalFov(fov);
-}
-
-// The tracker places a followPose node when a status is delivered; while the status stays the
-// same only the trackable's pose changes, so the node is moved here to that delivered pose (a
-// trackable the tracker tells nothing keeps its last delivered pose).
-void CameraFeed::followDeliveredPoses() {
-  if (!tracker().isRunning()) return;
-  TrackerCamera* cam = TrackerCamera::current();
-  for (Trackable* t : tracker().trackables()) {
-    if (!t->followPose || !live(*t) || !t->trackingEnabled() ||
-        t->status() == TrackingStatus::NO_POSE)
-      continue;
-    Pose p = t->pose();
-    Node* n = t->node();
-    n->setPosition(cam ? cam->node()->transformPoint(p.position) : p.position);
-    n->setRotation(cam ? cam->node()->rotation() * p.rotation : p.rotation);
-  }
 }
 
 void CameraFeed::apply(const Result& r) {

@@ -102,7 +102,6 @@ class CameraFeed final : public TrackerFeed {
   bool waitForWork(std::unique_lock<std::mutex>& lock, long& index, double& time);
   void syncTargets();
   void matchVirtualView();
-  void followDeliveredPoses();
   void apply(const Result& r);
   void observePicture(size_t i, const Sighting* s, double time);
   void observeMarker(int id, const Sighting* s, double time);

@@ -154,6 +154,24 @@ TEST_F(TrackerTest, StatusesArriveAtTheEventStepAndTargetsStartHidden) {
   EXPECT_EQ(a.handler->calls, (std::vector<std::string>{"lost", "found", "lost"}));
 }
 
+TEST_F(TrackerTest, AFollowingNodeMovesWithEachPoseWhileTheStatusStays) {
+  auto a = add("A");
+  a.trackable->followPose = true;
+  tracker().start();
+  frame();
+  Pose p;
+  p.position = {0, 0, 0.4f};
+  feed().setStatus(*a.trackable, S::TRACKED, p);
+  frame();
+  EXPECT_NEAR(a.trackable->node()->position().z, 0.4f, 1e-5);
+  p.position = {0.1f, 0, 0.3f};  // the camera moved; still tracked
+  feed().setStatus(*a.trackable, S::TRACKED, p);
+  frame();
+  EXPECT_NEAR(a.trackable->node()->position().x, 0.1f, 1e-5);
+  EXPECT_NEAR(a.trackable->node()->position().z, 0.3f, 1e-5);
+  EXPECT_EQ(a.handler->calls, (std::vector<std::string>{"lost", "found"}));
+}
+
 TEST_F(TrackerTest, BaseReactionsSwitchWhatIsDrawnUnderTheTarget) {
   auto a = add("A");
   a.handler->callBase = true;

@@ -48,13 +48,7 @@ void Trackable::deliver(TrackingStatus next, const Pose& pose) {
   status_ = next;
   pose_ = pose;
   reported_ = true;
-  if (followPose && next != TrackingStatus::NO_POSE) {
-    // Poses are relative to the AR camera; without one they are taken as world values.
-    TrackerCamera* cam = TrackerCamera::current();
-    Node* n = node();
-    n->setPosition(cam ? cam->node()->transformPoint(pose.position) : pose.position);
-    n->setRotation(cam ? cam->node()->rotation() * pose.rotation : pose.rotation);
-  }
+  if (next != TrackingStatus::NO_POSE) placeAt(pose);
   // Refs: a handler may destroy components while it reacts.
   std::vector<Ref<DefaultTrackableHandler>> handlers;
   for (auto& c : node()->components())
@@ -63,6 +57,20 @@ void Trackable::deliver(TrackingStatus next, const Pose& pose) {
   for (auto& h : handlers)
     if (h) h->onTrackableStatusChanged(previous, next);
   statusChanged.raise(previous, next);
+}
+
+void Trackable::updatePose(const Pose& pose) {
+  pose_ = pose;
+  if (status_ != TrackingStatus::NO_POSE) placeAt(pose);
+}
+
+void Trackable::placeAt(const Pose& pose) {
+  if (!followPose) return;
+  // Poses are relative to the AR camera; without one they are taken as world values.
+  TrackerCamera* cam = TrackerCamera::current();
+  Node* n = node();
+  n->setPosition(cam ? cam->node()->transformPoint(pose.position) : pose.position);
+  n->setRotation(cam ? cam->node()->rotation() * pose.rotation : pose.rotation);
 }
 
 }  // namespace el

@@ -90,6 +90,9 @@ class Trackable final : public Component {
   // The tracker's delivery: tells every DefaultTrackableHandler on the node, then raises
   // statusChanged. A first delivery is made even when the status does not change.
   void deliver(TrackingStatus next, const Pose& pose);
+  // A new pose while the status stays: no event, but a following node moves with it.
+  void updatePose(const Pose& pose);
+  void placeAt(const Pose& pose);
 
   bool trackingEnabled_ = true;
   TrackingStatus status_ = TrackingStatus::NO_POSE;

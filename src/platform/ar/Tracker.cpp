@@ -225,7 +225,7 @@ void Tracker::deliver() {
     if (first || (t->hasReported() && next != t->status()))
       t->deliver(next, pose);
     else if (tell && t->hasReported())
-      t->pose_ = pose;  // same status, new pose: no event
+      t->updatePose(pose);  // same status, new pose: no event, the node follows
   }
 
   // 3. markers found (or seen again with a new pose)
