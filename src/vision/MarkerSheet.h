@@ -25,7 +25,7 @@ struct SheetOptions {
   // Side of a marker's black square. 50 mm is found at arm's length (about 90 px at 0.6 m in
   // a 1280 px wide view of 60 degrees); the white margin of two cells comes on top.
   float markerSizeMm = 50;
-  float pictureWidthMm = 85;
+  float pictureWidthMm = 180;  // as wide as the picture targets of the scan scenes
   bool markers = true, pictures = true;
 };
 
