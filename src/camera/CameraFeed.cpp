@@ -209,29 +209,29 @@ void CameraFeed::take() {
 }
 
 void CameraFeed::syncTargets() {
-  TargetSpec spec;
+  TargetSpec wanted;
   std::vector<Ref<Trackable>> pictures;
   bool slotSeen = false;
   for (Trackable* t : tracker().trackables()) {
     if (t->destroyPending()) continue;
     if (t->isMarker()) {
-      if (!slotSeen && t->width > 0) spec.markerSize = t->width;
+      if (!slotSeen && t->width > 0) wanted.markerSize = t->width;
       slotSeen = true;
     } else if (t->picture && !t->picture->file.empty()) {
-      spec.pictures.push_back({t->name(), t->picture->file, t->width > 0 ? t->width : 0.1f});
+      wanted.pictures.push_back({t->name(), t->picture->file, t->width > 0 ? t->width : 0.1f});
       pictures.emplace_back(t);
     }
   }
-  spec.markerCount = options_.markerCount > 0 ? options_.markerCount : int(spec.pictures.size());
+  wanted.markerCount = options_.markerCount > 0 ? options_.markerCount : int(wanted.pictures.size());
   bool sameTrackables = pictures.size() == pictures_.size() &&
                         std::equal(pictures.begin(), pictures.end(), pictures_.begin(),
                                    [](const Ref<Trackable>& a, const Ref<Trackable>& b) {
                                      return a.get() == b.get();
                                    });
-  if (spec == spec_ && sameTrackables) return;
+  if (wanted == spec_ && sameTrackables) return;
   // A new set of targets: what was told of the old ones is taken back first.
   forgetEverything();
-  spec_ = spec;
+  spec_ = wanted;
   pictures_ = std::move(pictures);
   pictureStates_.assign(pictures_.size(), Reported(options_.extendedGrace));
   std::lock_guard lock(mutex_);
@@ -348,15 +348,15 @@ void CameraFeed::workerLoop() {
   std::unique_lock lock(mutex_);
   while (waitForWork(lock, index, time)) {
     bool reconfigure = generation != specGeneration_, cut = cut_;
-    TargetSpec spec = sharedSpec_;
+    TargetSpec wanted = sharedSpec_;
     generation = specGeneration_;
     cut_ = false;
     lock.unlock();
 
     if (cut) analyser_->reset();
     if (reconfigure) {
-      analyser_->configure(spec);
-      source_->setTargets(spec);
+      analyser_->configure(wanted);
+      source_->setTargets(wanted);
     }
     Result r;
     r.index = index;

@@ -22,8 +22,8 @@ class FrameAnalyser {
  public:
   virtual ~FrameAnalyser() = default;
   // The targets to look for from the next frame on. Worker thread, between frames.
-  virtual void configure(const TargetSpec& spec) = 0;
-  // Everything of the spec in this frame. Frames come in order.
+  virtual void configure(const TargetSpec& wanted) = 0;
+  // Everything of the targets in this frame. Frames come in order.
   virtual std::vector<Sighting> analyse(const CameraFrame& frame) = 0;
   // The feed was cut (stopped, paused): forget what is being followed.
   virtual void reset() {}
@@ -35,7 +35,7 @@ struct VisionAnalyserOptions {
 };
 
 // Markers by the recognition core's MarkerTracker, pictures by its PictureRecognizer and
-// PictureTracker. Learnt pictures are kept while the spec keeps them.
+// PictureTracker. Learnt pictures are kept while the targets keeps them.
 std::unique_ptr<FrameAnalyser> makeVisionAnalyser(VisionAnalyserOptions options = {});
 
 // A pose of the recognition core (camera x right, y down; target z out of the face) as the

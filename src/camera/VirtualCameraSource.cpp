@@ -32,7 +32,7 @@ vision::Board blankPage() {
 }  // namespace
 
 struct VirtualCameraSource::Impl {
-  TargetSpec spec;
+  TargetSpec wanted;
   std::map<std::string, vision::Image> pictures;  // grey, by file
   // The camera of the current board and what it was built for.
   std::unique_ptr<vision::VirtualCamera> cam;
@@ -48,8 +48,8 @@ struct VirtualCameraSource::Impl {
     return it->second.empty() ? nullptr : &it->second;
   }
   int pictureIndex(const std::string& name) const {
-    for (size_t i = 0; i < spec.pictures.size(); ++i)
-      if (spec.pictures[i].name == name) return int(i);
+    for (size_t i = 0; i < wanted.pictures.size(); ++i)
+      if (wanted.pictures[i].name == name) return int(i);
     return -1;
   }
 
@@ -65,7 +65,7 @@ struct VirtualCameraSource::Impl {
     std::vector<Card> list;
     for (const auto& it : items) {
       if (it.kind == VirtualView::Item::Marker) {
-        float side = spec.markerSize * 1000;
+        float side = wanted.markerSize * 1000;
         int cell = std::max(1, int(std::lround(side / vision::kMarkerCodeCells * kPixelsPerMm)));
         vision::Image m = vision::markerImage(it.id, cell, vision::kMarkerMarginCells);
         if (m.empty()) continue;
@@ -73,9 +73,9 @@ struct VirtualCameraSource::Impl {
                         side / vision::kMarkerCodeCells * vision::kMarkerMarginCells, it.id});
       } else {
         int i = pictureIndex(it.name);
-        const vision::Image* p = i >= 0 ? picture(spec.pictures[size_t(i)].file) : nullptr;
+        const vision::Image* p = i >= 0 ? picture(wanted.pictures[size_t(i)].file) : nullptr;
         if (!p) continue;
-        float w = spec.pictures[size_t(i)].widthMetres * 1000;
+        float w = wanted.pictures[size_t(i)].widthMetres * 1000;
         list.push_back({*p, it, w, w * float(p->height) / float(p->width), kPictureMarginMm, i});
       }
     }
@@ -129,13 +129,13 @@ struct VirtualCameraSource::Impl {
   // A page of the printable sheet of the scene's parts: part n has marker n and picture n.
   vision::Board page(int number) {
     std::vector<vision::SheetPart> parts;
-    int n = std::max<int>(int(spec.pictures.size()), spec.markerCount);
+    int n = std::max<int>(int(wanted.pictures.size()), wanted.markerCount);
     for (int i = 0; i < n; ++i) {
       vision::SheetPart p;
       p.id = i + 1;
-      if (size_t(i) < spec.pictures.size()) {
-        p.english = spec.pictures[size_t(i)].name;
-        if (const vision::Image* img = picture(spec.pictures[size_t(i)].file)) p.picture = *img;
+      if (size_t(i) < wanted.pictures.size()) {
+        p.english = wanted.pictures[size_t(i)].name;
+        if (const vision::Image* img = picture(wanted.pictures[size_t(i)].file)) p.picture = *img;
       } else {
         p.english = "Part " + std::to_string(i + 1);
       }
@@ -143,7 +143,7 @@ struct VirtualCameraSource::Impl {
       parts.push_back(std::move(p));
     }
     vision::SheetOptions o;
-    o.markerSizeMm = spec.markerSize * 1000;
+    o.markerSizeMm = wanted.markerSize * 1000;
     if (parts.empty() || number > vision::layoutMarkerSheet(parts, o).pages) return blankPage();
     vision::Board b = vision::sheetBoard(parts, o, number - 1, kPixelsPerMm);
     itemNames.clear();
@@ -153,8 +153,8 @@ struct VirtualCameraSource::Impl {
         name.id = it.id;
       } else {
         name.kind = VirtualView::Item::Picture;
-        it.id -= 1;  // picture ids are indexes into the spec
-        name.name = spec.pictures[size_t(it.id)].name;
+        it.id -= 1;  // picture ids are indexes into the targets
+        name.name = wanted.pictures[size_t(it.id)].name;
       }
       itemNames.push_back(name);
     }
@@ -162,14 +162,14 @@ struct VirtualCameraSource::Impl {
   }
 
   void build(const VirtualView& view, std::uint64_t seed) {
-    bool sameBoard = built && builtSpec == spec && builtFor.page == view.page &&
+    bool sameBoard = built && builtSpec == wanted && builtFor.page == view.page &&
                      (view.page > 0 || builtFor.items == view.items);
     if (sameBoard) return;
     vision::Board b = view.page > 0 ? page(view.page) : cards(view.items);
     if (b.items.empty()) itemNames.clear();
     cam = std::make_unique<vision::VirtualCamera>(std::move(b), seed);
     builtFor = view;
-    builtSpec = spec;
+    builtSpec = wanted;
     built = true;
   }
 };
@@ -184,7 +184,7 @@ std::string VirtualCameraSource::description() const {
          std::to_string(options_.height) + ", seed " + std::to_string(options_.seed);
 }
 
-void VirtualCameraSource::setTargets(const TargetSpec& spec) { impl_->spec = spec; }
+void VirtualCameraSource::setTargets(const TargetSpec& wanted) { impl_->wanted = wanted; }
 
 bool VirtualCameraSource::read(double time, CameraFrame& out) {
   VirtualView view;

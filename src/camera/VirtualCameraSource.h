@@ -48,7 +48,7 @@ class VirtualCameraSource final : public CameraSource {
   std::string description() const override;
   double fps() const override { return options_.fps; }
   bool read(double time, CameraFrame& out) override;
-  void setTargets(const TargetSpec& spec) override;
+  void setTargets(const TargetSpec& wanted) override;
 
   // ---- the view (any thread)
   VirtualView view() const;

@@ -38,30 +38,30 @@ class VisionAnalyser final : public FrameAnalyser {
     cv::setNumThreads(o.threads > 0 ? o.threads : -1);
   }
 
-  void configure(const TargetSpec& spec) override {
-    if (!markers_ || spec.markerCount != spec_.markerCount || spec.markerSize != spec_.markerSize) {
+  void configure(const TargetSpec& wanted) override {
+    if (!markers_ || wanted.markerCount != spec_.markerCount || wanted.markerSize != spec_.markerSize) {
       vision::MarkerTrackerOptions mo;
-      mo.detector.markerSize = spec.markerSize;
+      mo.detector.markerSize = wanted.markerSize;
       mo.detector.minId = 1;
-      mo.detector.maxId = spec.markerCount;
+      mo.detector.maxId = wanted.markerCount;
       mo.detector.threads = options_.threads > 0 ? options_.threads : 4;
       markers_ = std::make_unique<vision::MarkerTracker>(mo);
     }
-    if (!recognizer_ || spec.pictures != spec_.pictures) {
+    if (!recognizer_ || wanted.pictures != spec_.pictures) {
       pictureTracker_.reset();
       recognizer_ = std::make_unique<vision::PictureRecognizer>();
-      for (size_t i = 0; i < spec.pictures.size(); ++i) {
+      for (size_t i = 0; i < wanted.pictures.size(); ++i) {
         vision::PictureTarget t;
         t.id = int(i);
-        t.image = loadGreyPicture(spec.pictures[i].file);
-        t.widthMetres = spec.pictures[i].widthMetres;
+        t.image = loadGreyPicture(wanted.pictures[i].file);
+        t.widthMetres = wanted.pictures[i].widthMetres;
         // A missing picture file is reported by the content check; it is simply not looked for.
         if (!t.image.empty()) recognizer_->add(t);
       }
       if (recognizer_->count() > 0)
         pictureTracker_ = std::make_unique<vision::PictureTracker>(*recognizer_);
     }
-    spec_ = spec;
+    spec_ = wanted;
   }
 
   std::vector<Sighting> analyse(const CameraFrame& frame) override {

@@ -42,7 +42,7 @@ class ScriptedAnalyser final : public FrameAnalyser {
   using Script = std::function<std::vector<Sighting>(long frame)>;
   ScriptedAnalyser(Script script, std::function<int(long)> delayMs = {})
       : script_(std::move(script)), delayMs_(std::move(delayMs)) {}
-  void configure(const TargetSpec& spec) override { configured.push_back(spec); }
+  void configure(const TargetSpec& wanted) override { configured.push_back(wanted); }
   std::vector<Sighting> analyse(const CameraFrame& frame) override {
     if (delayMs_) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_(frame.index)));
     return script_(frame.index);

@@ -137,9 +137,9 @@ TEST(Poses, TheRecognitionCoresPosesBecomeTheTrackersPoses) {
 
 TEST(VirtualCamera, ShowsWhatItIsToldAndRendersTheSameFramesAgain) {
   VirtualCameraSource cam;
-  TargetSpec spec;
-  spec.markerCount = 14;
-  cam.setTargets(spec);
+  TargetSpec wanted;
+  wanted.markerCount = 14;
+  cam.setTargets(wanted);
   using Item = VirtualView::Item;
   EXPECT_TRUE(cam.show({Item::Marker, 3, {}}));
   EXPECT_TRUE(cam.show({Item::Marker, 5, {}}));
