@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "shell/Anchor.h"
+#include "shell/LocalizedText.h"
 #include "shell/PersistentObject.h"
 
 namespace el {
@@ -9,6 +10,7 @@ namespace el {
 void registerShellTypes() {
   registerBehaviour<PersistentObject>();
   registerBehaviour<Anchor>();
+  registerBehaviour<LocalizedText>();
 }
 
 }  // namespace el
