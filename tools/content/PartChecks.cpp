@@ -1,7 +1,7 @@
 #include "tools/content/PartChecks.h"
 
-#include <fstream>
-#include <sstream>
+#include <ostream>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +9,9 @@
 #include "content/Detail.h"
 #include "platform/app/Url.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/Files.h"
+#include "vision/PictureTracker.h"
+#include "vision/Vision.h"
 
 namespace el::tools {
 
@@ -53,11 +56,9 @@ void collect(const json& nodes, const std::string& place, const std::string& fil
 }
 
 bool readJson(const fs::path& file, json& out) {
-  std::ifstream in(file);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false);
+  std::string text, error;
+  if (!readTextFile(file, text, error)) return false;
+  out = json::parse(text, nullptr, false);
   return !out.is_discarded();
 }
 
@@ -94,6 +95,18 @@ std::string show(const std::string& s) {
   return "\"" + t + "\"";
 }
 
+// The pictures of every image-target trackable in the scene files.
+void pictures(const json& nodes, std::set<std::string>& out) {
+  if (!nodes.is_array()) return;
+  for (const json& n : nodes) {
+    if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
+      for (const json& c : *cs)
+        if (c.value("type", "") == "Trackable" && c.value("kind", "imageTarget") == "imageTarget" &&
+            c.contains("picture") && c["picture"].is_string() && !c["picture"].get<std::string>().empty())
+          out.insert(c["picture"].get<std::string>());
+    if (auto ch = n.find("children"); ch != n.end()) pictures(*ch, out);
+  }
+}
 }  // namespace
 
 void checkPartTexts(Content& content, const fs::path& root, const Report& report) {
@@ -177,6 +190,20 @@ void checkVideoLinks(Content& content, const fs::path& root, const Report& repor
           report(file + ": " + list.place + "[" + std::to_string(i) + "].videoURL: " + show(url) +
                  " is not a well-formed absolute URI");
       }
+  }
+}
+
+void checkPictureRichness(Content&, const fs::path& root, const Report& report, std::ostream& out) {
+  std::set<std::string> used;
+  for (auto& [file, scene] : sceneFiles(root)) pictures(nodesOf(scene), used);
+  for (const std::string& rel : used) {
+    vision::Image img = vision::loadImage((root / rel).string().c_str(), 1);
+    if (img.empty()) continue;  // a missing picture is the scene check's to report
+    int score = static_cast<int>(vision::rateFeatureRichness(img.view()).score + 0.5f);
+    out << "picture assets/" << rel << ": feature richness " << score << "\n";
+    if (score < kMinPictureRichness)
+      report("assets/" + rel + ": feature richness " + std::to_string(score) + ", below the " +
+             std::to_string(kMinPictureRichness) + " a picture target needs to be recognised");
   }
 }
 
