@@ -9,6 +9,7 @@
 
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
+#include "platform/assets/SceneExpansion.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -42,6 +43,8 @@ const json* componentType(const json& c) {
   return it != c.end() && it->is_string() ? &*it : nullptr;
 }
 }  // namespace
+
+bool readContentJson(const fs::path& file, json& out, std::string& error) { return readJsonFile(file, out, error); }
 
 Content* currentContent() { return g_content; }
 void setCurrentContent(Content* c) { g_content = c; }
@@ -217,22 +220,25 @@ bool Content::buildScene(const std::string& name, Scene& into) {
   std::string rel = "assets/scenes/" + name + ".json";
   json doc;
   std::string err;
+  int language = -1;
+  SceneExpansion expansion(root_, readJsonFile, errors_);
   if (!readJsonFile(file, doc, err)) {
     errors_.push_back(rel + ": " + err);
-  } else if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) {
-    errors_.push_back(rel + ": expected an object with a list of \"nodes\"");
-  } else {
+  } else if (expansion.expandScene(name, doc, language)) {
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "nodes") errors_.push_back(rel + ": " + it.key() + ": unknown scene field");
+    into.setLanguage(language);
     std::vector<std::string> problems;
     SceneBuild b{*this, into, rel, problems, {}};
     const json& nodes = doc["nodes"];
     for (size_t i = 0; i < nodes.size(); ++i) b.node(nodes[i], nullptr, "nodes[" + std::to_string(i) + "]");
     // Second pass: every node exists now, so references can point anywhere in the scene.
     RefResolver resolve = [&b](const json& v, const RefType& t, std::string& e) { return b.resolve(v, t, e); };
+    RecordDefaults defaults = [this](const json& record) { return detailDefaults(record); };
     for (auto& p : b.pending) {
       Component* c = p.component;
-      readFields(*p.fields, [c](Fields& f) { c->describe(f); }, p.place, resolve, problems, {"type", "enabled"});
+      readFields(*p.fields, [c](Fields& f) { c->describe(f); }, p.place, resolve, problems, {"type", "enabled"},
+                 defaults);
     }
     for (auto& p : problems) errors_.push_back(rel + ": " + p);
     if (errors_.empty())
@@ -244,6 +250,28 @@ bool Content::buildScene(const std::string& name, Scene& into) {
     return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------- texts from Details
+
+const json* Content::detailDefaults(const json& record) {
+  auto d = record.find("detail");
+  if (d == record.end() || !d->is_string()) return nullptr;
+  std::string path = d->get<std::string>();
+  auto it = detailTexts_.find(path);
+  if (it == detailTexts_.end()) {
+    json j;
+    std::string err;
+    fs::path rel(path);
+    bool inside = !path.empty() && !rel.is_absolute() &&
+                  std::none_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; });
+    json texts;  // stays null when the Detail cannot be read: the reference itself reports why
+    if (inside && readJsonFile(root_ / rel, j, err) && j.is_object() && j.value("type", std::string()) == "Detail")
+      for (const char* key : {"name", "videoURL", "language"})
+        if (j.contains(key)) texts[key] = j[key];
+    it = detailTexts_.emplace(path, std::move(texts)).first;
+  }
+  return it->second.is_object() ? &it->second : nullptr;
 }
 
 // ---------------------------------------------------------------- assets

@@ -23,6 +23,8 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 
+#include <nlohmann/json.hpp>
+
 namespace el {
 
 class Content {
@@ -48,12 +50,20 @@ class Content {
 
   SceneSource sceneSource();
 
+  // A record that names a Detail ("detail": "details/piston.json") takes its name, video link
+  // and texts from it when it does not set them: the Detail's fields, or null.
+  const nlohmann::json* detailDefaults(const nlohmann::json& record);
+
  private:
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;  // assets being read, to refuse reference cycles
   std::vector<std::string> errors_;
+  std::map<std::string, nlohmann::json> detailTexts_;
 };
+
+// Reads a JSON content file; false with the reason ("not valid JSON: ...") when it cannot.
+bool readContentJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 // Reads a JSON asset file ({"type": NAME, FIELD: VALUE, ...}) into a fresh object of type T.
 bool readJsonAssetFields(const std::filesystem::path& file, const char* typeName,

@@ -23,8 +23,8 @@ std::string describeJson(const json& v) {
 class Reader final : public Fields {
  public:
   Reader(const json& top, std::string place, const RefResolver& resolve, std::vector<std::string>& errors,
-         const std::vector<std::string>& ignored)
-      : resolve_(resolve), errors_(errors) {
+         const std::vector<std::string>& ignored, const RecordDefaults& defaults)
+      : resolve_(resolve), defaults_(defaults), errors_(errors) {
     frames_.push_back({&top, std::move(place), {}, true});
     for (auto& k : ignored) frames_.back().used.insert(k);
     if (!top.is_object()) fail(frames_.back().place, "expected an object of fields", top);
@@ -79,6 +79,7 @@ class Reader final : public Fields {
       return false;
     }
     frames_.push_back({v, placeOf(name), {}, true});
+    if (defaults_) frames_.back().defaults = defaults_(*v);
     return true;
   }
   void endRecord() override {
@@ -111,6 +112,7 @@ class Reader final : public Fields {
     std::set<std::string> used;
     bool isObject;
     bool isElement = false;
+    const json* defaults = nullptr;  // where fields the record does not set come from
   };
 
   // The JSON value of a named field of the current object, or the current element itself.
@@ -120,7 +122,11 @@ class Reader final : public Fields {
     if (!name) return f.isElement ? f.j : nullptr;
     if (!f.isObject || !f.j->is_object()) return nullptr;
     auto it = f.j->find(name);
-    if (it == f.j->end()) return nullptr;
+    if (it == f.j->end()) {
+      if (!f.defaults) return nullptr;
+      auto d = f.defaults->find(name);
+      return d == f.defaults->end() ? nullptr : &*d;
+    }
     f.used.insert(name);
     return &*it;
   }
@@ -207,6 +213,7 @@ class Reader final : public Fields {
   }
 
   const RefResolver& resolve_;
+  RecordDefaults defaults_;
   std::vector<std::string>& errors_;
   std::vector<Frame> frames_;
 };
@@ -302,8 +309,8 @@ json refToJson(const Object* o, RefKind kind) {
 
 void readFields(const json& object, const std::function<void(Fields&)>& describe, const std::string& place,
                 const RefResolver& resolve, std::vector<std::string>& errors,
-                const std::vector<std::string>& ignoredKeys) {
-  Reader r(object, place, resolve, errors, ignoredKeys);
+                const std::vector<std::string>& ignoredKeys, const RecordDefaults& defaults) {
+  Reader r(object, place, resolve, errors, ignoredKeys, defaults);
   if (!object.is_object()) return;
   describe(r);
   r.finish();
@@ -326,7 +333,7 @@ void copyFields(const std::function<void(Fields&)>& describeFrom, const std::fun
     Object* o = i < refs.size() ? refs[i].object() : nullptr;
     return mapRef && o ? mapRef(o) : o;
   };
-  Reader r(w.root_, "", resolve, errors, {});
+  Reader r(w.root_, "", resolve, errors, {}, {});
   describeTo(r);
 }
 

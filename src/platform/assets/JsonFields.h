@@ -18,12 +18,16 @@ class Component;
 // A null JSON value or an empty text is an empty reference and never reaches the resolver.
 using RefResolver = std::function<Object*(const nlohmann::json& value, const RefType& type, std::string& error)>;
 
+// Where a record may take the fields it does not set: given the record's JSON, the object of
+// default values, or null. A record's own fields always win.
+using RecordDefaults = std::function<const nlohmann::json*(const nlohmann::json& record)>;
+
 // Reads fields from a JSON object. Problems are appended to `errors` as "PLACE: WHAT", where
 // PLACE is `place` followed by the field path ("buttons[2]"). Unknown keys are problems too,
 // except the ones listed in `ignoredKeys` of the top object.
 void readFields(const nlohmann::json& object, const std::function<void(Fields&)>& describe,
                 const std::string& place, const RefResolver& resolve, std::vector<std::string>& errors,
-                const std::vector<std::string>& ignoredKeys = {});
+                const std::vector<std::string>& ignoredKeys = {}, const RecordDefaults& defaults = {});
 
 // How references are written: node paths from their scene root, components as their node's
 // path (with the type when the node has several), assets as their path under assets/.

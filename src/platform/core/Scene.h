@@ -22,6 +22,10 @@ class Scene {
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   bool isLoaded() const { return loaded_; }
+  // The language the scene's captions are shown in (0 English, 1 Malay), or -1 to follow the
+  // learner's stored choice. A Malay overlay scene sets it.
+  int language() const { return language_; }
+  void setLanguage(int language) { language_ = language; }
 
   Node* createRoot(std::string name);
   void adoptRoot(std::unique_ptr<Node> node);
@@ -45,6 +49,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool loaded_ = false;
+  int language_ = -1;
   std::vector<std::unique_ptr<Node>> roots_;
 };
 
