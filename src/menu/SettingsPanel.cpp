@@ -1,4 +1,5 @@
 #include "menu/SettingsPanel.h"
+#include "content/Captions.h"
 
 #include <algorithm>
 
@@ -104,7 +105,8 @@ void SettingsPanel::ToggleNarration() {
 
 void SettingsPanel::showNarration(bool automatic) {
   if (narrationLabel)
-    narrationLabel->setText(automatic ? "Narration (Automatic)" : "Narration (Manual)");
+    narrationLabel->setText(
+        content::localizedCaption(node(), automatic ? "Narration (Automatic)" : "Narration (Manual)"));
 }
 
 }  // namespace el

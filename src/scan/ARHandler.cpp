@@ -2,6 +2,7 @@
 // tracker and coded markers | details panel and narration.
 
 #include "scan/ARHandler.h"
+#include "content/Captions.h"
 #include "scan/PanelControls.h"
 
 #include "platform/app/Url.h"
@@ -180,7 +181,7 @@ void ARHandler::ClearDetails() {
   }
   activePart = nullptr;
   currentPart = nullptr;
-  if (titleLabel) titleLabel->setText(kSearching);
+  if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
   if (descriptionLabel) descriptionLabel->setText("");
   setPlayControlColor(disabledColor);
   setVideoControlColor(disabledColor);
@@ -539,7 +540,7 @@ void ARHandler::ChangeLanguage(int index) {
   } else if (activePart) {
     Log::error("ARHandler: \"" + activePart->name + "\" has no language entries", node());
   } else {
-    if (titleLabel) titleLabel->setText(kSearching);
+    if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
     if (descriptionLabel) descriptionLabel->setText("");
   }
   localization = index;

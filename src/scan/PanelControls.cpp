@@ -1,4 +1,5 @@
 #include "scan/PanelControls.h"
+#include "content/Captions.h"
 
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -13,7 +14,7 @@ void colorControl(Image* icon, Label* label, const Color& c) {
 
 void showNarrating(Image* icon, Label* label, const Ref<Picture>& pauseIcon, bool narrating) {
   if (icon) icon->overrideSprite = narrating ? pauseIcon : Ref<Picture>();
-  if (label) label->setText(narrating ? "Stop" : "Play");
+  if (label) label->setText(content::localizedCaption(label->node(), narrating ? "Stop" : "Play"));
 }
 
 const content::Localization* nearestLanguage(const std::vector<content::Localization>& list, int index,

@@ -2,6 +2,7 @@
 // helpers.
 
 #include "scan/ScannerHandler.h"
+#include "content/Captions.h"
 #include "scan/PanelControls.h"
 
 #include "platform/app/Url.h"
@@ -248,7 +249,7 @@ void ScannerHandler::ChangeLanguage(int index) {
   } else if (activePart) {
     Log::error("ScannerHandler: \"" + activePart->name + "\" has no language entries", node());
   } else {
-    if (titleLabel) titleLabel->setText(kSearching);
+    if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
     if (descriptionLabel) descriptionLabel->setText("");
   }
   localization = index;
@@ -385,7 +386,7 @@ void ScannerHandler::resetToSearching() {
     setNodeActive(activePart->centerHologram, false);
     activePart = nullptr;
   }
-  if (titleLabel) titleLabel->setText(kSearching);
+  if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
   if (descriptionLabel) descriptionLabel->setText("");
   setPlayControlColor(disabledColor);
   setVideoControlColor(disabledColor);

@@ -1,15 +1,18 @@
 #include "shell/LocalizedText.h"
 
-#include "platform/store/Settings.h"
+#include "content/Captions.h"
 #include "platform/ui/Label.h"
 
 namespace el {
 
 void LocalizedText::apply(bool always) {
-  int language = Prefs::GetInt("language", 0) > 0 ? 1 : 0;
+  int language = content::captionLanguage(node());
   if (!always && language == shown_) return;
   shown_ = language;
-  if (auto* label = node()->getComponent<Label>()) label->setText(language == 1 && !malay.empty() ? malay : english);
+  auto* label = node()->getComponent<Label>();
+  if (!label) return;
+  if (language == 1 && !malay.empty()) label->setText(malay);
+  else label->setText(content::localizedCaption(node(), english));
 }
 
 }  // namespace el

@@ -1,6 +1,8 @@
 #pragma once
-// A label whose text follows the chosen language ("language" in the settings store): English at
-// 0, Malay at 1. The home screen's own texts use it; the store is read from memory each frame.
+// A label whose text follows the caption language: the scene's own language when it sets one (a
+// Malay overlay scene), else the chosen language ("language" in the settings store), English at
+// 0 and Malay at 1. `malay` may be left out: the captions table gives it. The store is read from
+// memory each frame.
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "viewer/ExViewer2.h"
+#include "content/Captions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +218,7 @@ void ExViewer2::ToggleView() {
     else
       Log::warning(framed.name + " has no exploded position", node());
   }
-  if (explodeButtonLabel) explodeButtonLabel->setText(isExpanded ? "Collapse" : "Exploded View");
+  if (explodeButtonLabel) explodeButtonLabel->setText(content::localizedCaption(node(), isExpanded ? "Collapse" : "Exploded View"));
 
   isAnimating = true;
   Ref<ExViewer2> self(this);
