@@ -44,7 +44,7 @@ int markersCommand(const std::vector<std::string>& args) {
   if (png) file.replace_extension(".png");
   std::vector<std::string> sheet{"sheet", file.string()};
   // The cards the build drew; drawn afresh when they are not there.
-  std::filesystem::path cards = std::filesystem::path(ENGINELAB_SOURCE_ASSETS) / "pictures/generated";
+  std::filesystem::path cards = std::filesystem::path(ENGINELAB_GENERATED_ASSETS) / "pictures/generated";
   std::error_code ec;
   if (std::filesystem::is_directory(cards, ec)) sheet.push_back(cards.string());
   return el::tools::runPicturesCommand(sheet, std::cout, std::cerr);

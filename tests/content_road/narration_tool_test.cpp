@@ -77,7 +77,7 @@ class NarrationToolTest : public ::testing::Test {
   int run(std::vector<std::string> extra = {}) {
     out.str("");
     err.str("");
-    std::vector<std::string> args{"--assets", root.string(), "--jobs", "3"};
+    std::vector<std::string> args{"--assets", root.string(), "--out", root.string(), "--jobs", "3"};
     args.insert(args.end(), extra.begin(), extra.end());
     return runNarrationCommand(args, out, err);
   }

@@ -23,6 +23,9 @@
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
 #endif
+#ifndef ENGINELAB_GENERATED_ASSETS
+#define ENGINELAB_GENERATED_ASSETS "generated"
+#endif
 
 namespace el::tools {
 
@@ -33,12 +36,13 @@ using namespace narration;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: enginelab narration [--assets DIR] [--jobs N] [--force]\n"
+    "usage: enginelab narration [--assets DIR] [--out DIR] [--jobs N] [--force]\n"
     "  Speaks the title and description of every Detail in English and Malay (espeak-ng) into\n"
     "  the clips its nameVO and descriptionVO name under narration/, writes narration/beep.wav,\n"
     "  and writes the pages videos/NAME.html that \"asset://videos/NAME.html\" links lead to.\n"
     "  Only clips whose text or voice changed are made again.\n"
-    "  --assets DIR  the assets folder (default: " ENGINELAB_SOURCE_ASSETS ")\n"
+    "  --assets DIR  the assets folder whose Details are spoken (default: " ENGINELAB_SOURCE_ASSETS ")\n"
+    "  --out DIR     where the clips and pages go (default: " ENGINELAB_GENERATED_ASSETS ")\n"
     "  --jobs N      speech programs run at once (default: the number of cores, at most 8)\n"
     "  --force       make every clip again\n";
 
@@ -263,12 +267,13 @@ class FolderLock {
 
 struct Options {
   fs::path root = ENGINELAB_SOURCE_ASSETS;
+  fs::path out = ENGINELAB_GENERATED_ASSETS;  // generated files stay out of the source tree
   int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   bool force = false;
 };
 
 int run(const Options& opt, std::ostream& out, std::ostream& err) {
-  const fs::path& root = opt.root;
+  const fs::path& root = opt.out;  // where everything this run writes goes
   std::error_code ec;
   fs::create_directories(root / "narration", ec);
   fs::create_directories(root / "videos", ec);
@@ -279,8 +284,8 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
   FolderLock lock(root / "narration" / ".lock");
 
   Plan plan;
-  Planner planner(root, plan);
-  for (const fs::path& file : candidateFiles(root)) {
+  Planner planner(opt.root, plan);
+  for (const fs::path& file : candidateFiles(opt.root)) {
     std::ifstream in(file, std::ios::binary);
     json doc;
     try {
@@ -416,11 +421,13 @@ int runNarrationCommand(const std::vector<std::string>& args, std::ostream& out,
     }
     if (a == "--force") {
       opt.force = true;
-    } else if (a == "--assets" || a == "--jobs") {
+    } else if (a == "--assets" || a == "--out" || a == "--jobs") {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--assets") {
         opt.root = v;
+      } else if (a == "--out") {
+        opt.out = v;
       } else {
         size_t used = 0;
         int n = 0;

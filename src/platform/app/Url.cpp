@@ -122,11 +122,19 @@ std::optional<std::string> assetFileUrl(std::string_view url) {
     return std::nullopt;
   Content* content = currentContent();
   if (!content) return std::nullopt;
-  std::error_code ec;
-  std::filesystem::path file = std::filesystem::weakly_canonical(content->root() / p, ec);
-  std::filesystem::path root = std::filesystem::weakly_canonical(content->root(), ec);
-  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  if (ec || r != root.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  // The shipped assets first, then the generated files (the video pages are made at build time).
+  std::filesystem::path file;
+  for (const std::filesystem::path& folder : content->roots()) {
+    std::error_code ec;
+    std::filesystem::path candidate = std::filesystem::weakly_canonical(folder / p, ec);
+    std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    auto [r, f] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
+    if (!ec && r == root.end() && std::filesystem::is_regular_file(candidate, ec)) {
+      file = candidate;
+      break;
+    }
+  }
+  if (file.empty()) return std::nullopt;
   // Percent-encode what a file URI may not carry as it is.
   std::string out = "file://";
   for (unsigned char c : file.string()) {

@@ -49,7 +49,25 @@ bool readContentJson(const fs::path& file, json& out, std::string& error) { retu
 Content* currentContent() { return g_content; }
 void setCurrentContent(Content* c) { g_content = c; }
 
-Content::Content(fs::path root) : root_(std::move(root)) {}
+#ifndef ENGINELAB_GENERATED_ASSETS
+#define ENGINELAB_GENERATED_ASSETS ""
+#endif
+
+fs::path Content::defaultGeneratedFolder() { return ENGINELAB_GENERATED_ASSETS; }
+
+Content::Content(fs::path root, fs::path generated) : root_(std::move(root)) {
+  roots_.push_back(root_);
+  std::error_code ec;
+  if (!generated.empty() && fs::is_directory(generated, ec) && !fs::equivalent(generated, root_, ec))
+    roots_.push_back(std::move(generated));
+}
+
+fs::path Content::findFile(const fs::path& rel) const {
+  std::error_code ec;
+  for (const fs::path& r : roots_)
+    if (fs::is_regular_file(r / rel, ec)) return r / rel;
+  return {};
+}
 
 fs::path Content::sceneFile(const std::string& name) const { return root_ / "scenes" / (name + ".json"); }
 
@@ -287,9 +305,8 @@ Asset* Content::asset(const std::string& path, const RefType& type, std::string&
     error = "\"" + path + "\" is not a path under assets/";
     return nullptr;
   }
-  fs::path file = root_ / rel;
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
+  fs::path file = findFile(rel);
+  if (file.empty()) {
     error = "refers to a missing asset \"" + path + "\"";
     return nullptr;
   }

@@ -29,9 +29,17 @@ namespace el {
 
 class Content {
  public:
-  explicit Content(std::filesystem::path root);
+  // `root` is the shipped assets folder; `generated`, where the build writes what it makes from
+  // them (narration clips, part cards, video pages), is searched after it. By default the
+  // build's own generated folder, when it exists.
+  explicit Content(std::filesystem::path root, std::filesystem::path generated = defaultGeneratedFolder());
 
   const std::filesystem::path& root() const { return root_; }
+  // The folders an asset path is looked up in, in order: the shipped assets, then the generated.
+  const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  // The first file at `rel` under the roots; empty when none has it.
+  std::filesystem::path findFile(const std::filesystem::path& rel) const;
+  static std::filesystem::path defaultGeneratedFolder();
   // Scene names by build index: scenes/build.json, or every scene file with "Home" first.
   std::vector<std::string> buildList() const;
   bool hasSceneFile(const std::string& name) const;
@@ -56,6 +64,7 @@ class Content {
 
  private:
   std::filesystem::path root_;
+  std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;  // assets being read, to refuse reference cycles
   std::vector<std::string> errors_;
