@@ -15,6 +15,12 @@ const std::string& Captions::text(const std::string& english, int language) cons
   return english;
 }
 
+const Caption* Captions::find(const std::string& shown) const {
+  for (auto& c : captions)
+    if (c.english == shown || (!c.malay.empty() && c.malay == shown)) return &c;
+  return nullptr;
+}
+
 int captionLanguage(const Node* context) {
   if (const Scene* s = context ? context->scene() : nullptr; s && s->language() >= 0) return s->language();
   return Prefs::GetInt("language", 0) > 0 ? 1 : 0;

@@ -37,6 +37,8 @@ class Captions final : public Asset {
   // The caption's text in `language` (0 English, 1 Malay); the English text when the table has
   // no Malay for it.
   const std::string& text(const std::string& english, int language) const;
+  // The caption whose English or Malay text is `shown`; null when none is.
+  const Caption* find(const std::string& shown) const;
 
   void describe(Fields& f) override { f("captions", captions); }
 };
