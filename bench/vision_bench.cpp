@@ -404,7 +404,6 @@ void pictureStudy() {
   };
   std::map<std::string, Row> byLook, byTilt, bySize;
   Row unknown;
-  std::mutex mu;
   int n = int(cards().size());
   // Recognition is timed on one thread; the views are rendered in parallel first.
   struct View {
