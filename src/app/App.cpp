@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "camera/CameraFeed.h"
-#include "camera/VirtualCameraSource.h"
+#include "backends/camera/CameraFeed.h"
+#include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
 #include "platform/ar/ArTypes.h"
