@@ -22,8 +22,8 @@ struct DesktopOptions {
   bool pace = true;
 };
 
-// Registers the "desktop" backend (tried before headless), the snapshot effect's behaviour type
-// and the scenario command "screenshot FILE". Call once before the app starts.
+// Registers the "desktop" backend (tried before headless) and the snapshot effect's behaviour
+// type. Call once before the app starts.
 void registerDesktopBackend(DesktopOptions options = {});
 std::unique_ptr<Backend> makeDesktopBackend(DesktopOptions options);
 
