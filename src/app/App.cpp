@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
+#include "platform/backend/BackendRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"

@@ -1,6 +1,7 @@
 // Registration of the desktop backend and its behaviour type.
 
 #include "backends/desktop/DesktopBackend.h"
+#include "platform/backend/BackendRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/render/SnapshotEffect.h"
 
