@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "camera/CameraFeed.h"
-#include "camera/VirtualCameraSource.h"
+#include "backends/camera/CameraFeed.h"
+#include "backends/camera/VirtualCameraSource.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Log.h"

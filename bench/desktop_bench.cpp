@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "desktop/DesktopBackend.h"
+#include "backends/desktop/DesktopBackend.h"
 #include "platform/core/Log.h"
 
 namespace el {

@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "tools/pictures/PartPictures.h"
-#include "vision/MarkerTracker.h"
-#include "vision/Markers.h"
-#include "vision/PictureTracker.h"
-#include "vision/ReferenceDetectors.h"
-#include "vision/VirtualCamera.h"
+#include "backends/vision/MarkerTracker.h"
+#include "backends/vision/Markers.h"
+#include "backends/vision/PictureTracker.h"
+#include "backends/vision/ReferenceDetectors.h"
+#include "backends/vision/VirtualCamera.h"
 
 using namespace el;
 using namespace el::vision;
@@ -404,7 +404,6 @@ void pictureStudy() {
   };
   std::map<std::string, Row> byLook, byTilt, bySize;
   Row unknown;
-  std::mutex mu;
   int n = int(cards().size());
   // Recognition is timed on one thread; the views are rendered in parallel first.
   struct View {

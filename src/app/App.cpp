@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
-#include "camera/CameraFeed.h"
-#include "camera/VirtualCameraSource.h"
+#include "backends/camera/CameraFeed.h"
+#include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
+#include "platform/backend/BackendRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"

@@ -300,18 +300,18 @@ void registerArCommands() {
         if (frames < 1) frames = 1;
         // Fingers 0 and 1 side by side about (X, Y), FROM pixels apart, move evenly to TO apart.
         auto place = [x, y](float d) { return std::pair{Vec2{x - d / 2, y}, Vec2{x + d / 2, y}}; };
-        auto [a0, a1] = place(from);
-        post([a0, a1] {
-          Touches::press(0, a0);
-          Touches::press(1, a1);
+        const std::pair<Vec2, Vec2> first = place(from);
+        post([first] {
+          Touches::press(0, first.first);
+          Touches::press(1, first.second);
         });
         if (!r.runFrames(1, f)) return false;
         for (long i = 1; i <= frames; ++i) {
-          auto [p0, p1] =
+          const std::pair<Vec2, Vec2> at =
               place(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames));
-          post([p0, p1] {
-            Touches::move(0, p0);
-            Touches::move(1, p1);
+          post([at] {
+            Touches::move(0, at.first);
+            Touches::move(1, at.second);
           });
           if (!r.runFrames(1, f)) return false;
         }

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
-#include "camera/CameraFeed.h"
-#include "camera/VirtualCameraSource.h"
+#include "backends/camera/CameraFeed.h"
+#include "backends/camera/VirtualCameraSource.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Scene.h"
-#include "vision/Markers.h"
+#include "backends/vision/Markers.h"
 
 namespace el::app {
 

@@ -289,6 +289,7 @@ void registerBuiltinCommands() {
   using A = const std::vector<Token>&;
   registerArCommands();
   registerCameraCommands();
+  registerScreenCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;

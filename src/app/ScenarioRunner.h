@@ -50,6 +50,8 @@ class ScenarioRunner {
 void registerBuiltinCommands();
 // Tracker, touch, drag, audio, camera-device and URL commands (ScenarioArCommands.cpp).
 void registerArCommands();
+// The screenshot command (ScenarioScreenCommands.cpp).
+void registerScreenCommands();
 // One line of help per command.
 std::string commandHelp();
 

@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/Cli.h"
 #include "app/ScenarioRunner.h"
-#include "desktop/DesktopBackend.h"
+#include "backends/desktop/DesktopBackend.h"
 #include "platform/app/Application.h"
 #include "tools/content/ContentTool.h"
 #include "tools/narration/NarrationTool.h"

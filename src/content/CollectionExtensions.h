@@ -18,7 +18,7 @@ class CollectionExtensions {
     return inRange(array.size(), index);
   }
   template <class T, size_t N>
-  static bool InBounds(const std::array<T, N>& array, int index) {
+  static bool InBounds(const std::array<T, N>&, int index) {
     return inRange(N, index);
   }
   template <class T, size_t N>

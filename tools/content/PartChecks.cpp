@@ -10,8 +10,8 @@
 #include "platform/app/Url.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/Files.h"
-#include "vision/PictureTracker.h"
-#include "vision/Vision.h"
+#include "backends/vision/PictureTracker.h"
+#include "backends/vision/Vision.h"
 
 namespace el::tools {
 

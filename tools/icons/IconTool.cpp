@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/FrameRenderer.h"
+#include "backends/desktop/FrameRenderer.h"
 
 namespace {
 

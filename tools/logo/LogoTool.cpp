@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop/FrameRenderer.h"
-#include "desktop/GlWindow.h"
+#include "backends/desktop/FrameRenderer.h"
+#include "backends/desktop/GlWindow.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"

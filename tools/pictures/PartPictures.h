@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vision/MarkerSheet.h"
-#include "vision/Vision.h"
+#include "backends/vision/MarkerSheet.h"
+#include "backends/vision/Vision.h"
 
 namespace el::tools {
 

@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "tools/pictures/PartPictures.h"
-#include "vision/PictureTracker.h"
+#include "backends/vision/PictureTracker.h"
 
 namespace el::tools {
 

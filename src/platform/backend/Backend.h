@@ -1,7 +1,8 @@
 #pragma once
 // What a backend must provide. A backend drives one way of running the app: the headless one
 // (simulated clock, fixed screen, nothing drawn) and the desktop one (a window). A new backend,
-// say for phones, implements this interface and registers a create function under its name.
+// say for phones, implements this interface and registers a create function under its name
+// with the BackendRegistry (BackendRegistry.h).
 //
 // Checklist for a new backend:
 //   name()        the name it is picked by (--backend NAME)
@@ -14,10 +15,8 @@
 //   screenshot()  writes the last frame as a PNG
 //   close()       releases everything
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace el {
 
@@ -42,19 +41,7 @@ class Backend {
   virtual bool simulated() const = 0;
 };
 
-struct BackendEntry {
-  std::string name;
-  std::function<std::unique_ptr<Backend>()> create;
-};
-
-// Backends by name, in the order they are tried; headless is always last.
-class BackendRegistry {
- public:
-  static void add(std::string name, std::function<std::unique_ptr<Backend>()> create);
-  static const std::vector<BackendEntry>& entries();
-  static std::unique_ptr<Backend> create(const std::string& name);
-};
-
+// The backend on the simulated clock (headless/HeadlessBackend.cpp).
 std::unique_ptr<Backend> makeHeadlessBackend();
 
 }  // namespace el

@@ -108,7 +108,6 @@ class Runtime {
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool inFrame_ = false;
-  int buildCounter_ = 0;
 };
 
 template <class T>

@@ -1,0 +1,154 @@
+// SDL events into input actions: keys by lower-case name with the back key as escape, the mouse
+// as touch 0 and a pointer (y turned up, HiDPI scaled), fingers as touches, the wheel pinch.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "backends/desktop/InputMapper.h"
+
+namespace el::desktop {
+namespace {
+
+using A = InputAction;
+
+SDL_Event key(SDL_Keycode k, bool down, int repeat = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.repeat = Uint8(repeat);
+  return e;
+}
+
+SDL_Event mouseButton(bool down, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  return e;
+}
+
+SDL_Event motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event wheel(float y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = int(y);
+  e.wheel.preciseY = y;
+  return e;
+}
+
+class InputMapperTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m.setSizes(800, 600, 800, 600); }
+  std::vector<A> map(const SDL_Event& e) {
+    std::vector<A> out;
+    m.map(e, out);
+    return out;
+  }
+  InputMapper m;
+};
+
+TEST_F(InputMapperTest, KeysAreLowerCaseNamesAndBackIsEscape) {
+  struct Case {
+    SDL_Keycode k;
+    const char* name;
+  } cases[] = {{SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_SPACE, "space"},
+               {SDLK_a, "a"},           {SDLK_LEFT, "left"},      {SDLK_RETURN, "return"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(map(key(c.k, true)), std::vector<A>{A(A::Key, 0, {}, c.name, 0, true)}) << c.name;
+    EXPECT_EQ(map(key(c.k, false)), std::vector<A>{A(A::Key, 0, {}, c.name, 0, false)}) << c.name;
+  }
+  EXPECT_TRUE(map(key(SDLK_a, true, 1)).empty()) << "auto-repeat is not a new press";
+}
+
+TEST_F(InputMapperTest, TheMouseIsTouchZeroAndAPointerWithYUp) {
+  auto down = map(mouseButton(true, 100, 50));
+  EXPECT_EQ(down,
+            (std::vector<A>{A(A::MouseButton, 0, {100, 550}, {}, 0, true),
+                            A(A::TouchPress, 0, {100, 550}), A(A::PointerPress, 0, {100, 550})}));
+  auto move = map(motion(110, 40));
+  EXPECT_EQ(move,
+            (std::vector<A>{A(A::MousePosition, 0, {110, 560}), A(A::Axis, 0, {}, "Mouse X", 10),
+                            A(A::Axis, 0, {}, "Mouse Y", 10), A(A::TouchMove, 0, {110, 560}),
+                            A(A::PointerMove, 0, {110, 560})}));
+  auto up = map(mouseButton(false, 110, 40));
+  EXPECT_EQ(up.back(), A(A::PointerRelease, 0, {110, 560}));
+  EXPECT_EQ(up[1], A(A::TouchRelease, 0, {110, 560}));
+  // Moves without a button held move the mouse only.
+  EXPECT_EQ(map(motion(110, 40)).size(), 1u);
+  // SDL's mouse copy of a finger is dropped: the finger itself counts.
+  EXPECT_TRUE(map(mouseButton(true, 1, 1, SDL_TOUCH_MOUSEID)).empty());
+}
+
+TEST_F(InputMapperTest, HighDensityWindowsScaleToPixels) {
+  m.setSizes(800, 600, 1600, 1200);
+  auto down = map(mouseButton(true, 100, 50));
+  EXPECT_EQ(down[0].position, Vec2(200, 1100));
+}
+
+TEST_F(InputMapperTest, FingersAreTouchesWithSmallIds) {
+  auto a = map(finger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f));
+  EXPECT_EQ(a,
+            (std::vector<A>{A(A::TouchPress, 1, {200, 300}), A(A::PointerPress, 1, {200, 300})}));
+  auto b = map(finger(SDL_FINGERDOWN, 7002, 0.5f, 0.0f));
+  EXPECT_EQ(b[0], A(A::TouchPress, 2, {400, 600}));
+  EXPECT_EQ(map(finger(SDL_FINGERMOTION, 7001, 0.5f, 0.5f))[0], A(A::TouchMove, 1, {400, 300}));
+  EXPECT_EQ(map(finger(SDL_FINGERUP, 7001, 0.5f, 0.5f))[0], A(A::TouchRelease, 1, {400, 300}));
+  EXPECT_EQ(map(finger(SDL_FINGERUP, 7002, 0.5f, 0.0f))[0], A(A::TouchRelease, 2, {400, 600}));
+  EXPECT_EQ(map(finger(SDL_FINGERDOWN, 9000, 0, 0))[0].id, 1) << "ids start again once all are up";
+}
+
+TEST_F(InputMapperTest, TheWheelPinchesTwoVirtualFingersAndEndsWhenQuiet) {
+  map(motion(400, 300));
+  auto first = map(wheel(1));
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first[0], A(A::Axis, 0, {}, "Mouse ScrollWheel", 1));
+  EXPECT_EQ(first[1].kind, A::TouchPress);
+  EXPECT_EQ(first[3].kind, A::TouchMove);
+  EXPECT_FLOAT_EQ(first[4].position.x - first[3].position.x,
+                  InputMapper::kPinchStart + InputMapper::kPinchPerNotch);
+  auto second = map(wheel(-2));
+  EXPECT_FLOAT_EQ(m.pinchDistance(), InputMapper::kPinchStart - InputMapper::kPinchPerNotch);
+  EXPECT_EQ(second.size(), 3u);
+  std::vector<A> out;
+  for (int i = 0; i < InputMapper::kWheelPinchFrames - 1; ++i) m.endFrame(out);
+  EXPECT_TRUE(out.empty());
+  m.endFrame(out);
+  EXPECT_EQ(out, (std::vector<A>{A(A::TouchRelease, InputMapper::kPinchFingers[0]),
+                                 A(A::TouchRelease, InputMapper::kPinchFingers[1])}));
+  EXPECT_FALSE(m.pinching());
+}
+
+TEST_F(InputMapperTest, CtrlDragPinches) {
+  SDL_SetModState(KMOD_LCTRL);
+  auto down = map(mouseButton(true, 400, 300));
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_TRUE(m.pinching());
+  EXPECT_EQ(down[1].kind, A::TouchPress);
+  EXPECT_EQ(down[1].id, InputMapper::kPinchFingers[0]);
+  map(motion(400, 280));  // 20 pixels up spreads the fingers by 40
+  EXPECT_FLOAT_EQ(m.pinchDistance(), InputMapper::kPinchStart + 40);
+  auto up = map(mouseButton(false, 400, 280));
+  EXPECT_EQ(up.back(), A(A::TouchRelease, InputMapper::kPinchFingers[1]));
+  EXPECT_FALSE(m.pinching());
+}
+
+}  // namespace
+}  // namespace el::desktop
