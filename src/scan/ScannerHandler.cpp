@@ -22,7 +22,7 @@
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
 #include "shell/Anchor.h"
-#include "shell/ScanAnimator.h"
+#include "scan/ScanAnimator.h"
 
 namespace el {
 

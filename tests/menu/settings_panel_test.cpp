@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "menu/SettingsPanel.h"
+#include "scan/SettingsPanel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scan/ARHandler.h"

@@ -2,10 +2,10 @@
 // and reset, continuous focus with a tap-to-focus, and the torch's 5-second limit.
 
 #include "ScannerFixture.h"
-#include "shell/DelayedTrackerStart.h"
-#include "shell/TrackerAutoFocus.h"
-#include "shell/TrackerFlashlight.h"
-#include "shell/TrackerSceneControl.h"
+#include "scan/DelayedTrackerStart.h"
+#include "scan/TrackerAutoFocus.h"
+#include "scan/TrackerFlashlight.h"
+#include "scan/TrackerSceneControl.h"
 
 namespace el::scannertest {
 namespace {

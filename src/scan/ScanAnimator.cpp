@@ -1,4 +1,4 @@
-#include "shell/ScanAnimator.h"
+#include "scan/ScanAnimator.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "menu/SettingsPanel.h"
+#include "scan/SettingsPanel.h"
 
 #include <algorithm>
 

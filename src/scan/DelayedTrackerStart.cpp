@@ -1,4 +1,4 @@
-#include "shell/DelayedTrackerStart.h"
+#include "scan/DelayedTrackerStart.h"
 
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
