@@ -56,7 +56,6 @@ void ARHandler::describe(Fields& f) {
   f("explodedIndicator", explodedIndicator);
   f("homeButton", homeButton);
   f("reticle", reticle);
-  f("centerPos", centerPos);
   f("menuContainer", menuContainer);
   f("subPanel", subPanel);
   f("subMenuTemplate", subMenuTemplate);
@@ -66,7 +65,6 @@ void ARHandler::describe(Fields& f) {
   std::string current = currentPart ? currentPart->name : "";
   f("activePart", active);
   f("currentPart", current);
-  f("explodedPart", explodedPart);
   f("localization", localization);
   f("trackables", trackables);
   f("trackableEventHandlers", trackableEventHandlers);

@@ -59,7 +59,6 @@ class ARHandler final : public Component {
   Ref<Button> explodedIndicator;
   Ref<RectTransform> homeButton;
   Ref<RectTransform> reticle;  // scale 1 while scanning, 0 while a part is selected
-  Ref<Node> centerPos;         // kept for content; not read
   Ref<Node> menuContainer;
   Ref<SubcomponentPanel> subPanel;
   Ref<SubcomponentSelector> subMenuTemplate;
@@ -68,7 +67,6 @@ class ARHandler final : public Component {
   // Dumps show them by name; content cannot set them.
   content::Part* activePart = nullptr;
   content::Component* currentPart = nullptr;
-  content::Part explodedPart;              // kept for content; not read
   int localization = 0;                    // language of the details panel, from "language"
   std::vector<Ref<Trackable>> trackables;  // every trackable, taken at start
   DevicePoseTracker* deviceTracker = nullptr;

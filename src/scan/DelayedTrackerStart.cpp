@@ -8,7 +8,6 @@ namespace el {
 
 void DelayedTrackerStart::describe(Fields& f) {
   f("trackerBehaviour", trackerBehaviour);
-  f("delay", delay);
 }
 
 void DelayedTrackerStart::describeMethods(Methods& m) {

@@ -16,7 +16,6 @@ void ScanAnimator::describe(Fields& f) {
   f("loadingScreen", loadingScreen);
   f("loadingAnimationDuration", loadingAnimationDuration);
   f("loadingDelay", loadingDelay);
-  f("loadingTweenIn", loadingTweenIn);
   f("loadingTweenOut", loadingTweenOut);
   f("outerReticle", outerReticle);
   f("centerReticle", centerReticle);

@@ -51,7 +51,6 @@ TEST_F(TrackerStartupTest, TrackingStartsAfterTheSceneAndCanBeStoppedAndReset) {
     delayed = cameraNode->addComponent<DelayedTrackerStart>();
     delayed->trackerBehaviour = trackerCamera;
   });
-  EXPECT_FLOAT_EQ(delayed->delay, 1.3f);
   EXPECT_TRUE(trackerCamera->enabled());
   EXPECT_TRUE(tracker().isStarted());
   frames(1);
