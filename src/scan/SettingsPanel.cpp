@@ -40,7 +40,7 @@ void SettingsPanel::onStart() {
   activeLanguage = Prefs::GetInt("language", 0);
   showLanguage();
   if (!handler) Log::warning("The settings panel has no scanner to set", node());
-  showNarration(handler && handler->useAutoNarration);
+  showNarration(handler && handler->details.useAutoNarration);
   node()->setLocalScale(Vec3::zero());  // closed
 }
 
@@ -96,10 +96,10 @@ void SettingsPanel::showLanguage() {
 
 void SettingsPanel::ToggleNarration() {
   if (!handler) return;
-  bool automatic = !handler->useAutoNarration;
+  bool automatic = !handler->details.useAutoNarration;
   showNarration(automatic);
   Prefs::SetInt("autoNarration", automatic ? 1 : 0);
-  handler->useAutoNarration = automatic;
+  handler->details.useAutoNarration = automatic;
 }
 
 void SettingsPanel::showNarration(bool automatic) {
