@@ -12,11 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
-#include "menu/ScanMenuTypes.h"
 #include "scan/ScanTypes.h"
-#include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
-#include "shell/TrackerTypes.h"
 #include "viewer/ViewerTypes.h"
 
 namespace el::app {
@@ -31,10 +28,7 @@ void registerAllTypes() {
   registerArPlatformTypes();
   content::registerContentTypes();
   registerShellTypes();
-  registerTrackerTypes();
   registerScanTypes();
-  registerMenuTypes();
-  registerScanMenuTypes();
   registerViewerTypes();
 }
 

@@ -8,7 +8,7 @@ namespace el::content {
 class Engine final : public Asset {
  public:
   static constexpr const char* kTypeName = "Engine";
-  const char* typeName() const override;
+  const char* typeName() const override { return kTypeName; }
 };
 
 }  // namespace el::content

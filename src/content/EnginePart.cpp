@@ -16,8 +16,4 @@ void EnginePart::describe(Fields& f) {
   f("video", video);
 }
 
-void numberEngineParts(std::vector<EnginePart>& parts) {
-  for (size_t i = 0; i < parts.size(); ++i) parts[i].index = static_cast<int>(i) + 1;
-}
-
 }  // namespace el::content

@@ -28,7 +28,4 @@ struct EnginePart {
   void describe(Fields& f);
 };
 
-// Editor-time numbering of the legacy scanner's lists: index = position + 1.
-void numberEngineParts(std::vector<EnginePart>& parts);
-
 }  // namespace el::content

@@ -10,7 +10,7 @@ namespace el::content {
 
 class PartListSource {
  public:
-  virtual ~PartListSource();
+  virtual ~PartListSource() = default;
   virtual const std::vector<Part>& partList() const = 0;
 };
 

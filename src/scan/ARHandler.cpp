@@ -2,10 +2,7 @@
 // tracker and coded markers | details panel and narration.
 
 #include "scan/ARHandler.h"
-#include "content/Captions.h"
-#include "scan/PanelControls.h"
 
-#include "platform/app/Url.h"
 #include "platform/ar/Tracker.h"
 #include "platform/assets/Content.h"
 #include "platform/audio/AudioSource.h"
@@ -33,8 +30,6 @@ namespace el {
 Ref<ARHandler> ARHandler::Instance;
 
 namespace {
-const char* kSearching = "Searching for marker";
-
 void setNodeActive(const Ref<Node>& n, bool active) {
   if (n) n->setActive(active);
 }
@@ -45,19 +40,18 @@ void setNodeActive(const Ref<Node>& n, bool active) {
 void ARHandler::describe(Fields& f) {
   f("isScanning", isScanning);
   f("engineParts", engineParts);
-  f("titleLabel", titleLabel);
-  f("descriptionLabel", descriptionLabel);
-  f("playIcon", playIcon);
-  f("playLabel", playLabel);
-  f("pauseIcon", pauseIcon);
-  f("videoIcon", videoIcon);
-  f("videoLabel", videoLabel);
-  f("disabledColor", disabledColor);
-  f("enabledColor", enabledColor);
+  f("titleLabel", details.titleLabel);
+  f("descriptionLabel", details.descriptionLabel);
+  f("playIcon", details.playIcon);
+  f("playLabel", details.playLabel);
+  f("pauseIcon", details.pauseIcon);
+  f("videoIcon", details.videoIcon);
+  f("videoLabel", details.videoLabel);
+  f("disabledColor", details.disabledColor);
+  f("enabledColor", details.enabledColor);
   f("explodedIndicator", explodedIndicator);
   f("homeButton", homeButton);
   f("reticle", reticle);
-  f("centerPos", centerPos);
   f("menuContainer", menuContainer);
   f("subPanel", subPanel);
   f("subMenuTemplate", subMenuTemplate);
@@ -67,14 +61,13 @@ void ARHandler::describe(Fields& f) {
   std::string current = currentPart ? currentPart->name : "";
   f("activePart", active);
   f("currentPart", current);
-  f("explodedPart", explodedPart);
-  f("localization", localization);
+  f("localization", details.localization);
   f("trackables", trackables);
   f("trackableEventHandlers", trackableEventHandlers);
-  f("beep", beep);
-  f("isNarrating", isNarrating);
-  f("audioSource", audioSource);
-  f("useAutoNarration", useAutoNarration);
+  f("beep", details.beep);
+  f("isNarrating", details.narrating);
+  f("audioSource", details.audioSource);
+  f("useAutoNarration", details.useAutoNarration);
   f("_markerTrackable", _markerTrackable);
   f("lockCenter", lockCenter);
 }
@@ -96,12 +89,12 @@ void ARHandler::describeMethods(Methods& m) {
 
 void ARHandler::onCreate() {
   Instance = this;
-  audioSource = node()->getComponent<AudioSource>();
+  details.audioSource = node()->getComponent<AudioSource>();
   trackableEventHandlers.clear();
   for (auto* h : findObjectsOfType<ARTrackableEventHandler>(false))
     trackableEventHandlers.emplace_back(h);
   activePart = nullptr;
-  localization = Prefs::GetInt("language", 0);
+  details.localization = Prefs::GetInt("language", 0);
 }
 
 void ARHandler::onStart() {
@@ -181,10 +174,7 @@ void ARHandler::ClearDetails() {
   }
   activePart = nullptr;
   currentPart = nullptr;
-  if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
-  if (descriptionLabel) descriptionLabel->setText("");
-  setPlayControlColor(disabledColor);
-  setVideoControlColor(disabledColor);
+  details.showSearching();
   for (auto& h : trackableEventHandlers) {
     if (!h) continue;
     h->EnableComponents(false);
@@ -402,16 +392,7 @@ void ARHandler::OnMarkerLost(const MarkerTarget& target) {
 }
 
 std::string ARHandler::GetMarkerString(const MarkerTarget& marker) const {
-  const MarkerInstanceId& id = marker.instanceId;
-  switch (id.dataType) {
-    case MarkerDataType::Bytes:
-      return hexText(id.bytes);
-    case MarkerDataType::String:
-      return id.stringValue;
-    case MarkerDataType::Numeric:
-      return std::to_string(id.numericValue);
-  }
-  return {};
+  return marker.instanceId.text();
 }
 
 std::string ARHandler::GetMarkerDataType(const MarkerTarget& marker) const {
@@ -443,14 +424,8 @@ std::optional<MarkerImage> ARHandler::GetMarkerImage(const MarkerTarget& marker)
 // ---------------------------------------------------------------- details panel and narration
 
 const content::Localization* ARHandler::languageOf(const content::Detail& detail) const {
-  return nearestLanguage(detail.language, localization, "Detail \"" + detail.name + "\"", node());
+  return details.languageOf(detail.language, "Detail \"" + detail.name + "\"");
 }
-
-void ARHandler::setPlayControlColor(const Color& c) { colorControl(playIcon.get(), playLabel.get(), c); }
-
-void ARHandler::setVideoControlColor(const Color& c) { colorControl(videoIcon.get(), videoLabel.get(), c); }
-
-void ARHandler::showPlayIcon(bool narrating) { showNarrating(playIcon.get(), playLabel.get(), pauseIcon, narrating); }
 
 void ARHandler::SetDetails(content::Component& data) {
   setNodeActive(data.preview, true);
@@ -464,91 +439,37 @@ void ARHandler::SetDetails(content::Component& data) {
 void ARHandler::SetDetails(const content::Detail& detail) {
   const content::Localization* l = languageOf(detail);
   if (!l) return;
-  if (titleLabel) titleLabel->setText(l->name);
-  if (descriptionLabel) descriptionLabel->setText(l->description);
-  setPlayControlColor(l->descriptionVO ? enabledColor : disabledColor);
-  setVideoControlColor(isWellFormedAbsoluteUri(detail.videoURL) ? enabledColor : disabledColor);
-  if (isNarrating) {
-    stopTask(audioRoutine);
-    if (audioSource) audioSource->stop();
-  }
-  audioRoutine = startTask(PlayNarration(Ref<content::Detail>(&detail), false));
+  details.show(l, detail.name, detail.videoURL);
+  // A narration running is replaced.
+  if (details.narrating) details.stop();
+  details.start(PlayNarration(Ref<content::Detail>(&detail), false));
 }
 
 Task ARHandler::PlayNarration(Ref<content::Detail> data, bool ignoreAutoNarration) {
-  isNarrating = true;
-  showPlayIcon(true);
-  // Each clip is read when its step begins, so a language change reaches the clips to come.
-  auto clip = [this, data](bool description) -> Ref<AudioClip> {
-    const content::Localization* l = data ? languageOf(*data) : nullptr;
-    if (!l) return {};
-    return description ? l->descriptionVO : l->nameVO;
-  };
-  if (!ignoreAutoNarration) co_await PlayAudio(beep, 0);
-  co_await PlayAudio(clip(false), 0);
-  if (ignoreAutoNarration || useAutoNarration) co_await PlayAudio(clip(true), 1);
-  showPlayIcon(false);
-  isNarrating = false;
-}
-
-Task ARHandler::PlayAudio(Ref<AudioClip> clip, float delay) {
-  if (!clip) co_return;
-  if (delay > 0) {
-    co_await seconds(delay);
-    if (!clip) co_return;
-  }
-  if (audioSource) {
-    audioSource->setClip(clip.get());
-    audioSource->play();
-  }
-  co_await seconds(clip->length);
+  return details.narrate({.clip =
+                              [this, data](bool description) {
+                                return PartDetails::clipOf(data ? languageOf(*data) : nullptr,
+                                                           description);
+                              },
+                          .fromControl = ignoreAutoNarration});
 }
 
 void ARHandler::PlayStopNarration() {
-  if (isNarrating || (audioSource && audioSource->isPlaying())) {
-    isNarrating = false;
-    stopTask(audioRoutine);
-    audioRoutine = 0;
-    if (audioSource) audioSource->stop();
-    showPlayIcon(false);
+  if (details.playing()) {
+    details.stop();
   } else if (activePart) {
     if (!activePart->detail) {
       Log::error("ARHandler: \"" + activePart->name + "\" has no detail", node());
       return;
     }
-    audioRoutine = startTask(PlayNarration(activePart->detail, true));
+    details.start(PlayNarration(activePart->detail, true));
   }
 }
 
-void ARHandler::StopNarration() {
-  isNarrating = false;
-  if (audioRoutine) stopTask(audioRoutine);
-  audioRoutine = 0;
-  if (audioSource) audioSource->stop();
-  showPlayIcon(false);
-}
+void ARHandler::StopNarration() { details.stop(); }
 
-void ARHandler::ChangeLanguage(int index) {
-  if (activePart && !activePart->language.empty()) {
-    int last = static_cast<int>(activePart->language.size()) - 1;
-    index = index < 0 ? 0 : index > last ? last : index;
-    const content::Localization& l = activePart->language[static_cast<size_t>(index)];
-    if (titleLabel) titleLabel->setText(l.name);
-    if (descriptionLabel) descriptionLabel->setText(l.description);
-    // The colour follows the language now shown.
-    setPlayControlColor(l.descriptionVO ? enabledColor : disabledColor);
-  } else if (activePart) {
-    Log::error("ARHandler: \"" + activePart->name + "\" has no language entries", node());
-  } else {
-    if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
-    if (descriptionLabel) descriptionLabel->setText("");
-  }
-  localization = index;
-  Prefs::SetInt("language", index);
-}
+void ARHandler::ChangeLanguage(int index) { details.changeLanguage(activePart, index); }
 
-void ARHandler::OpenVideoLink() {
-  if (activePart && isWellFormedAbsoluteUri(activePart->videoURL)) Url::open(activePart->videoURL);
-}
+void ARHandler::OpenVideoLink() { details.openVideoLink(activePart); }
 
 }  // namespace el

@@ -17,20 +17,16 @@
 #include "content/Part.h"
 #include "platform/ar/MarkerTarget.h"
 #include "platform/core/Component.h"
+#include "scan/PartDetails.h"
 
 namespace el {
 
 class ARTrackableEventHandler;
-class AudioClip;
-class AudioSource;
 class Button;
 class Camera;
 class DevicePoseTracker;
-class Image;
-class Label;
 class MarkerManager;
 class MarkerTrackableEventHandler;
-class Picture;
 class RectTransform;
 class SubcomponentPanel;
 class SubcomponentSelector;
@@ -47,19 +43,14 @@ class ARHandler final : public Component {
   bool isScanning = false;
   // A coded marker with numeric id n selects engineParts[n - 1].
   std::vector<content::Part> engineParts;
-  Ref<Label> titleLabel;
-  Ref<Label> descriptionLabel;
-  Ref<Image> playIcon;
-  Ref<Label> playLabel;    // "Play" / "Stop"
-  Ref<Picture> pauseIcon;  // shown on the play control while narrating
-  Ref<Image> videoIcon;
-  Ref<Label> videoLabel;
-  Color disabledColor;
-  Color enabledColor;
+  // The details panel and the narration. Content names their fields as this scanner's: the
+  // panel's (titleLabel ... enabledColor) here, then localization ("language", read on
+  // creation), beep, isNarrating (narrating), audioSource (this node's, taken on creation) and
+  // useAutoNarration further down.
+  PartDetails details{*this, "ARHandler"};
   Ref<Button> explodedIndicator;
   Ref<RectTransform> homeButton;
   Ref<RectTransform> reticle;  // scale 1 while scanning, 0 while a part is selected
-  Ref<Node> centerPos;         // kept for content; not read
   Ref<Node> menuContainer;
   Ref<SubcomponentPanel> subPanel;
   Ref<SubcomponentSelector> subMenuTemplate;
@@ -68,16 +59,9 @@ class ARHandler final : public Component {
   // Dumps show them by name; content cannot set them.
   content::Part* activePart = nullptr;
   content::Component* currentPart = nullptr;
-  content::Part explodedPart;              // kept for content; not read
-  int localization = 0;                    // language of the details panel, from "language"
   std::vector<Ref<Trackable>> trackables;  // every trackable, taken at start
   DevicePoseTracker* deviceTracker = nullptr;
   std::vector<Ref<ARTrackableEventHandler>> trackableEventHandlers;  // taken on creation
-  Ref<AudioClip> beep;
-  bool isNarrating = false;
-  Ref<AudioSource> audioSource;  // this node's, taken on creation
-  bool useAutoNarration = false;
-  TaskId audioRoutine = 0;  // the running narration task, 0 when none
   Ref<MarkerTrackableEventHandler> _markerTrackable;
   bool lockCenter = false;  // while true the hologram stays in the centre of the screen
 
@@ -131,16 +115,12 @@ class ARHandler final : public Component {
   void PlayStopNarration();
   void StopNarration();
   Task PlayNarration(Ref<content::Detail> data, bool ignoreAutoNarration);
-  Task PlayAudio(Ref<AudioClip> clip, float delay);
   void OpenVideoLink();
 
  private:
   // Whether any trackable is tracked now (has a pose: anything but NO_POSE).
   bool anyTracked() const;
   void buildMenu(content::Part& data);
-  void setPlayControlColor(const Color& c);
-  void setVideoControlColor(const Color& c);
-  void showPlayIcon(bool narrating);
   // The language entry the panel reads: localization, kept within the detail's entries.
   const content::Localization* languageOf(const content::Detail& detail) const;
   // Position of a coded marker's part (numeric id - 1); -1 with the error logged when the id

@@ -5,17 +5,26 @@
 #include "scan/ARHandlerHelper.h"
 #include "scan/ARTrackableEventHandler.h"
 #include "scan/CustomImageHandler.h"
+#include "scan/DelayedTrackerStart.h"
 #include "scan/DualScannerHandler.h"
 #include "scan/ImageTargetTrackableEventHandler.h"
 #include "scan/MarkerTrackableEventHandler.h"
+#include "scan/ScanAnimator.h"
 #include "scan/ScannerHandler.h"
+#include "scan/SettingsPanel.h"
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
-#include "shell/ScanAnimator.h"
+#include "scan/TrackerAutoFocus.h"
+#include "scan/TrackerFlashlight.h"
+#include "scan/TrackerSceneControl.h"
 
 namespace el {
 
 void registerScanTypes() {
+  registerBehaviour<TrackerSceneControl>();
+  registerBehaviour<DelayedTrackerStart>();
+  registerBehaviour<TrackerAutoFocus>();
+  registerBehaviour<TrackerFlashlight>();
   registerBehaviour<ARHandler>();
   registerBehaviour<ARHandlerHelper>();
   registerBehaviour<ARTrackableEventHandler>();
@@ -27,6 +36,7 @@ void registerScanTypes() {
   registerBehaviour<ScannerHandler>();
   registerBehaviour<DualScannerHandler>();
   registerBehaviour<CustomImageHandler>();
+  registerBehaviour<SettingsPanel>();
 }
 
 }  // namespace el

@@ -2,8 +2,9 @@
 
 namespace el {
 
-// Registers the scan scenes' behaviours (ARHandler, the trackable handlers, the sub-component
-// menu) and the shell's ScanAnimator for content to name.
+// Registers the scan scenes' behaviours for content to name: the tracker start-up behaviours,
+// the scanners and their trackable handlers, the sub-component menu, the curtain and reticle
+// animator and the settings panel.
 void registerScanTypes();
 
 }  // namespace el

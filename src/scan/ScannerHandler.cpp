@@ -2,10 +2,7 @@
 // helpers.
 
 #include "scan/ScannerHandler.h"
-#include "content/Captions.h"
-#include "scan/PanelControls.h"
 
-#include "platform/app/Url.h"
 #include "platform/ar/MarkerManager.h"
 #include "platform/ar/Tracker.h"
 #include "platform/assets/Content.h"
@@ -23,13 +20,11 @@
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
 #include "shell/Anchor.h"
-#include "shell/ScanAnimator.h"
+#include "scan/ScanAnimator.h"
 
 namespace el {
 
 namespace {
-const char* kSearching = "Searching for marker";
-
 void setNodeActive(const Ref<Node>& n, bool active) {
   if (n) n->setActive(active);
 }
@@ -39,28 +34,28 @@ void setNodeActive(const Ref<Node>& n, bool active) {
 
 void ScannerHandler::describe(Fields& f) {
   f("isScanEnabled", isScanEnabled);
-  f("audioSource", audioSource);
-  f("beep", beep);
+  f("audioSource", details.audioSource);
+  f("beep", details.beep);
   // Run-time state shown by its text in dumps; a value read from content is dropped.
   std::string target = lastTarget ? GetMarkerString(*lastTarget) : "";
   f("lastTarget", target);
-  f("isAudioRoutineRunning", isAudioRoutineRunning);
+  f("isAudioRoutineRunning", details.narrating);
   f("isTrackingOtherPart", isTrackingOtherPart);
   std::string active = activePart ? activePart->name : "";
   f("activePart", active);
   f("engineParts", engineParts);
-  f("localization", localization);
-  f("useAutoNarration", useAutoNarration);
-  f("titleLabel", titleLabel);
-  f("descriptionLabel", descriptionLabel);
+  f("localization", details.localization);
+  f("useAutoNarration", details.useAutoNarration);
+  f("titleLabel", details.titleLabel);
+  f("descriptionLabel", details.descriptionLabel);
   f("reticle", reticle);
-  f("playIcon", playIcon);
-  f("playLabel", playLabel);
-  f("pauseIcon", pauseIcon);
-  f("videoIcon", videoIcon);
-  f("videoLabel", videoLabel);
-  f("disabledColor", disabledColor);
-  f("enabledColor", enabledColor);
+  f("playIcon", details.playIcon);
+  f("playLabel", details.playLabel);
+  f("pauseIcon", details.pauseIcon);
+  f("videoIcon", details.videoIcon);
+  f("videoLabel", details.videoLabel);
+  f("disabledColor", details.disabledColor);
+  f("enabledColor", details.enabledColor);
   f("explodedIndicator", explodedIndicator);
   f("homeButton", homeButton);
   f("menuContainer", menuContainer);
@@ -88,8 +83,8 @@ void ScannerHandler::onStart() {
   foundSub_ =
       markerManager->registerMarkerFound([this](const MarkerTarget& t) { OnMarkerDetected(t); });
   lostSub_ = markerManager->registerMarkerLost([this](const MarkerTarget& t) { OnMarkerLost(t); });
-  useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
-  localization = Prefs::GetInt("language", 0);
+  details.useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
+  details.localization = Prefs::GetInt("language", 0);
   if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
   int chosen = Prefs::GetInt("chosenPart", -1);
   if (chosen < 0) {
@@ -152,15 +147,7 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
     Log::info("Unknown Component");
     return;
   }
-  isTrackingOtherPart = false;
-  isScanEnabled = false;
-  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
-  partID = position;
-  if (isEmptyEntry(partID)) {
-    Log::info("Unknown Component");
-    return;
-  }
-  selectPartModels();
+  if (!selectPart(position)) return;
   content::Part& part = engineParts[static_cast<size_t>(partID)];
   showRecord(part);
   showPartOffers(part);
@@ -225,36 +212,15 @@ void ScannerHandler::StopScan() {
 }
 
 void ScannerHandler::PlayStopNarration() {
-  bool playing = audioSource && audioSource->isPlaying();
-  if (isAudioRoutineRunning || playing) {
-    stopNarration();
-  } else if (activePart) {
-    audioRoutine = startTask(StartNarration(*activePart, true));
-  }
+  if (details.playing())
+    details.stop();
+  else if (activePart)
+    details.start(StartNarration(*activePart, true));
 }
 
-void ScannerHandler::OpenVideoLink() {
-  if (activePart && isWellFormedAbsoluteUri(activePart->videoURL)) Url::open(activePart->videoURL);
-}
+void ScannerHandler::OpenVideoLink() { details.openVideoLink(activePart); }
 
-void ScannerHandler::ChangeLanguage(int index) {
-  if (activePart && !activePart->language.empty()) {
-    int last = static_cast<int>(activePart->language.size()) - 1;
-    index = index < 0 ? 0 : index > last ? last : index;
-    const content::Localization& l = activePart->language[static_cast<size_t>(index)];
-    if (titleLabel) titleLabel->setText(l.name);
-    if (descriptionLabel) descriptionLabel->setText(l.description);
-    // The colour follows the language now shown.
-    setPlayControlColor(l.descriptionVO ? enabledColor : disabledColor);
-  } else if (activePart) {
-    Log::error("ScannerHandler: \"" + activePart->name + "\" has no language entries", node());
-  } else {
-    if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
-    if (descriptionLabel) descriptionLabel->setText("");
-  }
-  localization = index;
-  Prefs::SetInt("language", index);
-}
+void ScannerHandler::ChangeLanguage(int index) { details.changeLanguage(activePart, index); }
 
 void ScannerHandler::SelectComponent(int index) {
   if (partID < 0 || isEmptyEntry(partID)) {
@@ -282,7 +248,7 @@ void ScannerHandler::SelectComponent(int index) {
   else
     setNodeActive(activePart->centerHologram, true);
   setNodeActive(activePart->preview, true);
-  if (useAutoNarration) restartNarration(*activePart);
+  if (details.useAutoNarration) restartNarration(*activePart);
 }
 
 void ScannerHandler::GoToExplodedView() {
@@ -308,15 +274,7 @@ void ScannerHandler::OnTrackerInitialized() { deviceTracker = &tracker().deviceP
 // ---------------------------------------------------------------- restore and narration
 
 void ScannerHandler::LoadSavedMarker(int id) {
-  partID = id;
-  isTrackingOtherPart = false;
-  isScanEnabled = false;
-  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
-  if (id < 0 || static_cast<size_t>(id) >= engineParts.size() || isEmptyEntry(id)) {
-    Log::info("Unknown Component");
-    return;
-  }
-  selectPartModels();
+  if (!selectPart(id)) return;
   content::Part& part = engineParts[static_cast<size_t>(partID)];
   showTexts(part);
   showPartOffers(part);
@@ -324,50 +282,18 @@ void ScannerHandler::LoadSavedMarker(int id) {
 }
 
 Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
-  isAudioRoutineRunning = true;
-  showPlayIcon(true);
-  co_await nextFrame();
-  // Each clip is read when it is played, so a language change reaches the clips to come.
-  auto clip = [this, &part](bool description) -> Ref<AudioClip> {
-    const content::Localization* l = languageOf(part, localization);
-    if (!l) return {};
-    return description ? l->descriptionVO : l->nameVO;
-  };
-  auto play = [this](const Ref<AudioClip>& c) {
-    if (!audioSource) return;
-    audioSource->setClip(c.get());
-    audioSource->play();
-  };
-  if (!ignoreAutoNarration && beep) {
-    play(beep);
-    co_await seconds(beep->length);
-  }
-  if (Ref<AudioClip> name = clip(false)) {
-    play(name);
-    co_await seconds(name->length);
-  }
-  if ((ignoreAutoNarration || useAutoNarration) && clip(true)) {
-    co_await seconds(1.0);
-    if (Ref<AudioClip> description = clip(true)) {
-      play(description);
-      co_await seconds(description->length);
-    }
-  }
-  showPlayIcon(false);
-  isAudioRoutineRunning = false;
+  // A frame after it is started; the description clip is asked for again after the pause.
+  return details.narrate({.clip =
+                              [this, part = std::move(part)](bool description) {
+                                return PartDetails::clipOf(languageOf(part), description);
+                              },
+                          .fromControl = ignoreAutoNarration,
+                          .nextFrame = true,
+                          .descriptionAfterPause = true});
 }
 
 std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {
-  const MarkerInstanceId& id = marker.instanceId;
-  switch (id.dataType) {
-    case MarkerDataType::Bytes:
-      return hexText(id.bytes);
-    case MarkerDataType::String:
-      return id.stringValue;
-    case MarkerDataType::Numeric:
-      return std::to_string(id.numericValue);
-  }
-  return {};
+  return marker.instanceId.text();
 }
 
 // ---------------------------------------------------------------- display helpers
@@ -386,10 +312,7 @@ void ScannerHandler::resetToSearching() {
     setNodeActive(activePart->centerHologram, false);
     activePart = nullptr;
   }
-  if (titleLabel) titleLabel->setText(content::localizedCaption(node(), kSearching));
-  if (descriptionLabel) descriptionLabel->setText("");
-  setPlayControlColor(disabledColor);
-  setVideoControlColor(disabledColor);
+  details.showSearching();
   PlayStopNarration();  // stops a running narration; with no part it starts none
   if (reticle) tweenScale(reticle->node(), Vec3::one(), 0.5).setEase(Ease::OutBack);
 }
@@ -435,7 +358,15 @@ bool ScannerHandler::partMarkerInView() const {
   return false;
 }
 
-void ScannerHandler::selectPartModels() {
+bool ScannerHandler::selectPart(int position) {
+  partID = position;
+  isTrackingOtherPart = false;
+  isScanEnabled = false;
+  if (reticle) tweenScale(reticle->node(), Vec3{}, 0.5).setEase(Ease::OutQuad);
+  if (isEmptyEntry(partID)) {
+    Log::info("Unknown Component");
+    return false;
+  }
   for (size_t i = 0; i < engineParts.size(); ++i) {
     content::Part& p = engineParts[i];
     bool selected = static_cast<int>(i) == partID;
@@ -444,6 +375,7 @@ void ScannerHandler::selectPartModels() {
     setNodeActive(p.centerHologram, false);
   }
   activePart = &engineParts[static_cast<size_t>(partID)];
+  return true;
 }
 
 void ScannerHandler::showPartOffers(content::Part& part) {
@@ -492,7 +424,7 @@ void ScannerHandler::buildMenu(content::Part& part) {
       });
     }
     if (selector->label) {
-      const content::Localization* l = languageOf(item, localization);
+      const content::Localization* l = languageOf(item);
       selector->label->setText(l ? l->name : item.name);
     }
   }
@@ -500,38 +432,16 @@ void ScannerHandler::buildMenu(content::Part& part) {
 }
 
 void ScannerHandler::showTexts(const content::Component& record) {
-  const content::Localization* l = languageOf(record, localization);
-  if (titleLabel) titleLabel->setText(l ? l->name : record.name);
-  if (descriptionLabel) descriptionLabel->setText(l ? l->description : "");
-  setPlayControlColor(l && l->descriptionVO ? enabledColor : disabledColor);
-  setVideoControlColor(isWellFormedAbsoluteUri(record.videoURL) ? enabledColor : disabledColor);
+  details.show(languageOf(record), record.name, record.videoURL);
 }
 
 void ScannerHandler::restartNarration(const content::Component& record) {
-  if (audioSource) audioSource->stop();
-  if (audioRoutine) stopTask(audioRoutine);
-  audioRoutine = startTask(StartNarration(record, false));
+  details.stop();
+  details.start(StartNarration(record, false));
 }
 
-void ScannerHandler::stopNarration() {
-  if (audioRoutine) stopTask(audioRoutine);
-  audioRoutine = 0;
-  isAudioRoutineRunning = false;
-  if (audioSource) audioSource->stop();
-  showPlayIcon(false);
-}
-
-const content::Localization* ScannerHandler::languageOf(const content::Component& record,
-                                                        int language) const {
-  return nearestLanguage(record.language, language, "ScannerHandler: \"" + record.name + "\"", node());
-}
-
-void ScannerHandler::setPlayControlColor(const Color& c) { colorControl(playIcon.get(), playLabel.get(), c); }
-
-void ScannerHandler::setVideoControlColor(const Color& c) { colorControl(videoIcon.get(), videoLabel.get(), c); }
-
-void ScannerHandler::showPlayIcon(bool narrating) {
-  showNarrating(playIcon.get(), playLabel.get(), pauseIcon, narrating);
+const content::Localization* ScannerHandler::languageOf(const content::Component& record) const {
+  return details.languageOf(record.language, "ScannerHandler: \"" + record.name + "\"");
 }
 
 }  // namespace el

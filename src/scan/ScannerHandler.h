@@ -19,16 +19,12 @@
 #include "content/PartListSource.h"
 #include "platform/ar/MarkerTarget.h"
 #include "platform/core/Component.h"
+#include "scan/PartDetails.h"
 
 namespace el {
 
-class AudioClip;
-class AudioSource;
 class DevicePoseTracker;
-class Image;
-class Label;
 class MarkerManager;
-class Picture;
 class RectTransform;
 class SubcomponentPanel;
 class SubcomponentSelector;
@@ -39,28 +35,18 @@ class ScannerHandler : public Component, public content::PartListSource {
  public:
   // ---- fields, in content order
   bool isScanEnabled = true;  // searching: the next marker found selects a part
-  Ref<AudioSource> audioSource;
-  Ref<AudioClip> beep;
+  // The details panel and the narration. Content names their fields as this scanner's:
+  // audioSource and beep here, then isAudioRoutineRunning (narrating), localization ("language",
+  // read at start-up), useAutoNarration ("autoNarration" == 1, read at start-up) and the
+  // panel's (titleLabel ... enabledColor) further down.
+  PartDetails details{*this, "ScannerHandler"};
   std::optional<MarkerTarget> lastTarget;  // the marker of the latest found event
-  TaskId audioRoutine = 0;                 // the running narration task, 0 when none
-  bool isAudioRoutineRunning = false;
   bool isTrackingOtherPart = false;  // a part is shown and another part's marker is in view
   DevicePoseTracker* deviceTracker = nullptr;
   content::Component* activePart = nullptr;  // the item shown; null while searching
   // Entry i answers the marker with numeric id i + 1.
   std::vector<content::Part> engineParts;
-  int localization = 0;           // "language", read at start-up
-  bool useAutoNarration = false;  // "autoNarration" == 1, read at start-up
-  Ref<Label> titleLabel;
-  Ref<Label> descriptionLabel;
   Ref<RectTransform> reticle;  // scale 1 while searching, 0 while a part is shown
-  Ref<Image> playIcon;
-  Ref<Label> playLabel;    // "Play" / "Stop"
-  Ref<Picture> pauseIcon;  // shown on the play icon while narrating
-  Ref<Image> videoIcon;
-  Ref<Label> videoLabel;
-  Color disabledColor;
-  Color enabledColor;
   Ref<Node> explodedIndicator;  // active only for parts with an exploded view
   Ref<RectTransform> homeButton;
   Ref<Node> menuContainer;
@@ -119,20 +105,19 @@ class ScannerHandler : public Component, public content::PartListSource {
   // still in view, else the newest such marker; null when there is none.
   const MarkerTarget* otherPartMarker() const;
   bool partMarkerInView() const;  // a marker naming the shown part is in view
-  // The part display for partID, in two halves around its texts (and narration): the models
-  // and the selection, then the sub-component menu and the exploded-view node.
-  void selectPartModels();
+  // The part display, in two halves around its texts (and narration). First the part at
+  // `position` becomes partID: searching stops, the reticle shrinks, and the part's models and
+  // the selection are set; false ("Unknown Component" logged) for an empty entry. Then the
+  // sub-component menu and the exploded-view node.
+  bool selectPart(int position);
   void showPartOffers(content::Part& part);
   void buildMenu(content::Part& part);
   void clearMenu();
   void showTexts(const content::Component& record);
   void restartNarration(const content::Component& record);
-  void stopNarration();
-  // The record's entry for `language`, kept within its entries; null (logged) when it has none.
-  const content::Localization* languageOf(const content::Component& record, int language) const;
-  void setPlayControlColor(const Color& c);
-  void setVideoControlColor(const Color& c);
-  void showPlayIcon(bool narrating);
+  // The record's entry for the language shown, kept within its entries; null (logged) when it
+  // has none.
+  const content::Localization* languageOf(const content::Component& record) const;
 
   std::uint64_t foundSub_ = 0, lostSub_ = 0;
 };

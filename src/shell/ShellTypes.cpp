@@ -2,8 +2,13 @@
 
 #include "platform/core/Registry.h"
 #include "shell/Anchor.h"
+#include "shell/DisplayVersion.h"
+#include "shell/HomeScript.h"
 #include "shell/LocalizedText.h"
+#include "shell/MiscGameSettings.h"
 #include "shell/PersistentObject.h"
+#include "shell/QuizMenu.h"
+#include "shell/SceneHelper.h"
 
 namespace el {
 
@@ -11,6 +16,11 @@ void registerShellTypes() {
   registerBehaviour<PersistentObject>();
   registerBehaviour<Anchor>();
   registerBehaviour<LocalizedText>();
+  registerBehaviour<HomeScript>();
+  registerBehaviour<MiscGameSettings>();
+  registerBehaviour<DisplayVersion>();
+  registerBehaviour<QuizMenu>();
+  registerBehaviour<SceneHelper>();
 }
 
 }  // namespace el

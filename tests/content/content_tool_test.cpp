@@ -190,9 +190,7 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
       {"type": "ARHandler", "engineParts": [
         {"name": "old", "index": 5, "detail": "details/Piston.json"},
         {"name": "no detail"},
-        {"name": "old", "index": 0, "detail": "details/Valve.json"}]},
-      {"type": "MarkerHandler", "parts": [{"name": "Crank", "index": 4},
-                                            {"name": "Cam", "hologram": ""}]}
+        {"name": "old", "index": 0, "detail": "details/Valve.json"}]}
     ]}]}]})");
   write("scenes/build.json", R"(["Scan"])");
 
@@ -210,9 +208,6 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   EXPECT_EQ(ar[2]["index"], 3);
   // A missing index goes after the name, where Part lists it.
   EXPECT_EQ(ar[1].dump(), R"({"name":"no detail","index":2})");
-  const auto& legacy = scene["nodes"][0]["children"][0]["components"][1]["parts"];
-  EXPECT_EQ(legacy[0].dump(), R"({"name":"Crank","index":1})");
-  EXPECT_EQ(legacy[1].dump(), R"({"name":"Cam","index":2,"hologram":""})");  // EnginePart order
 
   const std::string after = read("scenes/Scan.json");
   ASSERT_EQ(run({"number"}), 0);

@@ -15,7 +15,6 @@
 #include "content/ContentTypes.h"
 #include "content/Detail.h"
 #include "content/EngineParts.h"
-#include "content/EnginePart.h"
 #include "content/ExplodedPart.h"
 #include "content/ObjectExtensions.h"
 #include "content/Part.h"
@@ -209,12 +208,6 @@ TEST_F(RecordsTest, NumberingParts) {
   EXPECT_EQ(parts[0].name, "0: Piston");
   EXPECT_EQ(parts[1].name, "keeps its name");
   EXPECT_EQ(parts[2].name, "2: Valve");
-
-  std::vector<EnginePart> legacy(2);
-  legacy[0].index = 7;
-  numberEngineParts(legacy);
-  EXPECT_EQ(legacy[0].index, 1);
-  EXPECT_EQ(legacy[1].index, 2);
 }
 
 TEST_F(RecordsTest, EnableHologramsSwitchesTheRenderersFoundOnTheFirstCall) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "menu/SettingsPanel.h"
+#include "scan/SettingsPanel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scan/ARHandler.h"
@@ -18,8 +18,8 @@ class SettingsPanelTest : public testing::SceneFixture {
     scenes({{"Scan v3", [this](Scene& s) {
                Node* scanner = s.createRoot("Scanner");
                auto* h = scanner->addComponent<ARHandler>();
-               h->titleLabel = scanner->addChild("Title")->addComponent<Label>();
-               h->useAutoNarration = autoNarration;
+               h->details.titleLabel = scanner->addChild("Title")->addComponent<Label>();
+               h->details.useAutoNarration = autoNarration;
                for (int i = 0; i < parts; ++i) {
                  content::Part p;
                  p.name = "Part " + std::to_string(i);
@@ -90,7 +90,7 @@ TEST_F(SettingsPanelTest, LanguageRowCyclesAndADirectChoiceIsClamped) {
     s.act(*panel);
     EXPECT_EQ(panel->activeLanguage, s.language);
     EXPECT_EQ(Prefs::GetInt("language", -1), s.language) << "stored by the scanner";
-    EXPECT_EQ(handler->localization, s.language);
+    EXPECT_EQ(handler->details.localization, s.language);
     EXPECT_EQ(languageText(), s.language ? "Language Malay" : "Language English");
   }
 }
@@ -98,11 +98,11 @@ TEST_F(SettingsPanelTest, LanguageRowCyclesAndADirectChoiceIsClamped) {
 TEST_F(SettingsPanelTest, ToggleNarrationFlipsTheScannerAndStoresTheChoice) {
   open();
   panel->ToggleNarration();
-  EXPECT_TRUE(handler->useAutoNarration);
+  EXPECT_TRUE(handler->details.useAutoNarration);
   EXPECT_EQ(Prefs::GetInt("autoNarration", -1), 1);
   EXPECT_EQ(narrationText(), "Narration (Automatic)");
   panel->ToggleNarration();
-  EXPECT_FALSE(handler->useAutoNarration);
+  EXPECT_FALSE(handler->details.useAutoNarration);
   EXPECT_EQ(Prefs::GetInt("autoNarration", -1), 0);
   EXPECT_EQ(narrationText(), "Narration (Manual)");
 }
@@ -119,7 +119,7 @@ TEST_F(SettingsPanelTest, OpeningStopsTheScannerAndClosingScansAfresh) {
   panel->ClosePanel();
   EXPECT_TRUE(handler->isScanning);
   EXPECT_EQ(handler->activePart, nullptr) << "the selection is cleared";
-  EXPECT_EQ(handler->titleLabel->text, "Searching for marker");
+  EXPECT_EQ(handler->details.titleLabel->text, "Searching for marker");
   wait(0.55);
   EXPECT_EQ(panel->node()->localScale(), Vec3::zero());
 }

@@ -118,8 +118,8 @@ class ScanTest : public ::testing::Test {
   }
 
   // ---- what the scene shows
-  std::string title() const { return scanner->titleLabel->text; }
-  std::string playText() const { return scanner->playLabel->text; }
+  std::string title() const { return scanner->details.titleLabel->text; }
+  std::string playText() const { return scanner->details.playLabel->text; }
   bool drawnOverTarget(const PartNodes& p) const {
     return p.hologram->activeInHierarchy() && p.holoRenderer->enabled();
   }
@@ -257,17 +257,17 @@ class ScanTest : public ::testing::Test {
     Node* scannerNode = world->addChild("Scanner");
     scannerNode->addComponent<AudioSource>();
     scanner = scannerNode->addComponent<ARHandler>();
-    scanner->titleLabel = label("Title");
-    scanner->descriptionLabel = label("Description");
-    scanner->playLabel = label("PlayLabel");
-    scanner->videoLabel = label("VideoLabel");
-    scanner->playIcon = ui->addChild("PlayIcon")->addComponent<Image>();
-    scanner->videoIcon = ui->addChild("VideoIcon")->addComponent<Image>();
+    scanner->details.titleLabel = label("Title");
+    scanner->details.descriptionLabel = label("Description");
+    scanner->details.playLabel = label("PlayLabel");
+    scanner->details.videoLabel = label("VideoLabel");
+    scanner->details.playIcon = ui->addChild("PlayIcon")->addComponent<Image>();
+    scanner->details.videoIcon = ui->addChild("VideoIcon")->addComponent<Image>();
     pauseSprite_ = std::make_unique<Picture>();
     pauseSprite = pauseSprite_.get();
-    scanner->pauseIcon = pauseSprite;
-    scanner->enabledColor = enabled;
-    scanner->disabledColor = disabled;
+    scanner->details.pauseIcon = pauseSprite;
+    scanner->details.enabledColor = enabled;
+    scanner->details.disabledColor = disabled;
     explodedButton = ui->addChild("Exploded");
     scanner->explodedIndicator = explodedButton->addComponent<Button>();
     homeButton = ui->addChild("Home")->addComponent<RectTransform>();
@@ -291,7 +291,7 @@ class ScanTest : public ::testing::Test {
     selector->label = entryTemplate->addComponent<Label>();
     scanner->subMenuTemplate = selector;
     scanner->ARCamera = cameraNode->getComponent<Camera>();
-    scanner->beep = clip("beep", kBeep);
+    scanner->details.beep = clip("beep", kBeep);
     trackerCamera->onTrackerInitialized.bound.push_back(
         {scanner, "OnTrackerInitialized", ArgType::None, ""});
 

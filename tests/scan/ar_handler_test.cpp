@@ -19,7 +19,7 @@ TEST_F(ScanTest, StartsScanningWithTheHomeButtonSlidingIn) {
   EXPECT_EQ(tracker().markerManager().markerFound.count(), 1u);
   EXPECT_EQ(tracker().focusMode(), FocusMode::ContinuousAuto);
   EXPECT_FALSE(explodedButton->activeSelf());
-  EXPECT_EQ(scanner->playIcon->color, disabled);
+  EXPECT_EQ(scanner->details.playIcon->color, disabled);
   wait(0.5);
   EXPECT_EQ(reticle->node()->localScale(), Vec3::one()) << "shown while scanning";
   wait(0.9);
@@ -44,7 +44,7 @@ TEST_F(ScanTest, AStoredChosenPartReopensInTheCentreWithoutNarration) {
       EXPECT_EQ(scanner->activePart, &p);
       EXPECT_EQ(title(), p.detail->name);
       EXPECT_TRUE(p.centerHologram->activeSelf());
-      EXPECT_FALSE(scanner->isNarrating);
+      EXPECT_FALSE(scanner->details.narrating);
       EXPECT_EQ(playText(), "Play");
     } else {
       EXPECT_EQ(scanner->activePart, nullptr);
@@ -67,13 +67,13 @@ TEST_F(ScanTest, ThePictureUnderTheCentreRayIsSelected) {
   EXPECT_EQ(scanner->activePart, &scanner->engineParts[0]);
   EXPECT_EQ(scanner->currentPart, &scanner->engineParts[0]);
   EXPECT_EQ(title(), "Piston");
-  EXPECT_EQ(scanner->descriptionLabel->text, "Piston text");
+  EXPECT_EQ(scanner->details.descriptionLabel->text, "Piston text");
   EXPECT_TRUE(piston.preview->activeSelf());
   EXPECT_TRUE(drawnOverTarget(piston)) << "scanning switched it off; the picture brings it back";
   EXPECT_FALSE(drawnOverTarget(crank));
   EXPECT_TRUE(explodedButton->activeSelf());
-  EXPECT_EQ(scanner->playIcon->color, enabled);
-  EXPECT_EQ(scanner->videoIcon->color, enabled);
+  EXPECT_EQ(scanner->details.playIcon->color, enabled);
+  EXPECT_EQ(scanner->details.videoIcon->color, enabled);
   EXPECT_TRUE(crankPicture->trackingEnabled()) << "in view: keeps tracking";
   EXPECT_FALSE(markerSlot->trackingEnabled()) << "not in view: switched off while selected";
   wait(0.5);
@@ -295,11 +295,11 @@ TEST_F(ScanTest, ReturningToScanningClearsTheSelection) {
   EXPECT_EQ(scanner->activePart, nullptr);
   EXPECT_EQ(scanner->currentPart, nullptr);
   EXPECT_EQ(title(), "Searching for marker");
-  EXPECT_EQ(scanner->descriptionLabel->text, "");
+  EXPECT_EQ(scanner->details.descriptionLabel->text, "");
   EXPECT_FALSE(piston.preview->activeSelf());
   EXPECT_FALSE(piston.hologram->activeSelf());
   EXPECT_FALSE(explodedButton->activeSelf());
-  EXPECT_EQ(scanner->videoLabel->color, disabled);
+  EXPECT_EQ(scanner->details.videoLabel->color, disabled);
   EXPECT_FALSE(pistonPicture->node()->getComponent<Canvas>()->enabled());
   EXPECT_TRUE(pistonHandler->collider->enabled()) << "still in view: the ray can pick it again";
   EXPECT_FALSE(crankHandler->collider->enabled());
@@ -372,7 +372,7 @@ TEST_F(ScanTest, MissingOptionalNodesAreSkipped) {
       p.hologram.reset();
     }
     scanner->subMenuTemplate.reset();
-    scanner->beep.reset();
+    scanner->details.beep.reset();
   });
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);

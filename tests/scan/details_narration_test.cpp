@@ -14,10 +14,10 @@ class NarrationTest : public ScanTest {
     showMarker(MarkerInstanceId::numeric(static_cast<std::uint64_t>(markerId)));
   }
   std::string playing() const {
-    const AudioClip* c = scanner->audioSource->playingClip();
+    const AudioClip* c = scanner->details.audioSource->playingClip();
     return c ? c->file : "";
   }
-  bool narrating() const { return scanner->isNarrating; }
+  bool narrating() const { return scanner->details.narrating; }
 };
 
 // The clips at points well inside each one; the selection's frame is t = 0.
@@ -31,7 +31,7 @@ TEST_F(NarrationTest, RecognitionPlaysBeepAndTitleAndTheDescriptionOnlyWithAutoN
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.autoNarration ? "automatic" : "manual");
-    start([&] { scanner->useAutoNarration = c.autoNarration; });
+    start([&] { scanner->details.useAutoNarration = c.autoNarration; });
     select(1);
     double t = 0;
     for (auto& [when, clip] : c.at) {
@@ -41,7 +41,7 @@ TEST_F(NarrationTest, RecognitionPlaysBeepAndTitleAndTheDescriptionOnlyWithAutoN
     }
     EXPECT_EQ(playText(), "Play");
     EXPECT_FALSE(narrating());
-    EXPECT_EQ(scanner->playIcon->overrideSprite.get(), nullptr);
+    EXPECT_EQ(scanner->details.playIcon->overrideSprite.get(), nullptr);
     app_.reset();
     tracker().reset();
   }
@@ -51,14 +51,14 @@ TEST_F(NarrationTest, ThePlayControlShowsStopWhileNarratingAndStopsEverything) {
   start();
   select(1);
   EXPECT_EQ(playText(), "Stop");
-  EXPECT_EQ(scanner->playIcon->overrideSprite, pauseSprite);
+  EXPECT_EQ(scanner->details.playIcon->overrideSprite, pauseSprite);
   EXPECT_TRUE(narrating());
   wait(0.1);  // the beep
   scanner->PlayStopNarration();
   EXPECT_FALSE(narrating());
   EXPECT_EQ(playing(), "");
   EXPECT_EQ(playText(), "Play");
-  EXPECT_EQ(scanner->playIcon->overrideSprite.get(), nullptr);
+  EXPECT_EQ(scanner->details.playIcon->overrideSprite.get(), nullptr);
   wait(1);
   EXPECT_EQ(playing(), "") << "the stopped narration does not go on";
 
@@ -77,8 +77,8 @@ TEST_F(NarrationTest, ThePlayControlShowsStopWhileNarratingAndStopsEverything) {
 TEST_F(NarrationTest, APartWithoutDescriptionVoiceOverIsDisabledButStillSpeaksItsTitle) {
   start();
   select(2);  // Crankshaft
-  EXPECT_EQ(scanner->playIcon->color, disabled);
-  EXPECT_EQ(scanner->playLabel->color, disabled);
+  EXPECT_EQ(scanner->details.playIcon->color, disabled);
+  EXPECT_EQ(scanner->details.playLabel->color, disabled);
   wait(1);
   scanner->PlayStopNarration();
   EXPECT_EQ(playing(), "Crankshaft_en");
@@ -89,7 +89,7 @@ TEST_F(NarrationTest, APartWithoutDescriptionVoiceOverIsDisabledButStillSpeaksIt
 
 TEST_F(NarrationTest, MissingClipsAreSkipped) {
   start([&] {
-    scanner->beep.reset();
+    scanner->details.beep.reset();
     for (auto& l : scanner->engineParts[0].detail->language) l.nameVO.reset();
   });
   select(1);
@@ -132,7 +132,7 @@ TEST_F(NarrationTest, ChangeLanguageClampsToThePartsLanguagesAndStoresTheChoice)
     scanner->ChangeLanguage(c.index);
     EXPECT_EQ(title(), c.title);
     EXPECT_EQ(Prefs::GetInt("language", -9), c.stored);
-    EXPECT_EQ(scanner->localization, c.stored);
+    EXPECT_EQ(scanner->details.localization, c.stored);
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(NarrationTest, AStoredLanguageAPartLacksShowsItsLastOne) {
 }
 
 TEST_F(NarrationTest, ClipsThatStartAfterALanguageChangeUseTheNewLanguage) {
-  start([&] { scanner->useAutoNarration = true; });
+  start([&] { scanner->details.useAutoNarration = true; });
   select(1);
   wait(0.45);
   EXPECT_EQ(playing(), "Piston_en");
@@ -173,8 +173,8 @@ TEST_F(NarrationTest, TheVideoControlIsEnabledOnlyForAWellFormedAbsoluteUrl) {
     Url::clearRequests();
     select(c.marker);
     hideMarker(MarkerInstanceId::numeric(static_cast<std::uint64_t>(c.marker)));
-    EXPECT_EQ(scanner->videoIcon->color, c.color);
-    EXPECT_EQ(scanner->videoLabel->color, c.color);
+    EXPECT_EQ(scanner->details.videoIcon->color, c.color);
+    EXPECT_EQ(scanner->details.videoLabel->color, c.color);
     scanner->OpenVideoLink();
     EXPECT_EQ(Url::requests().size(), c.opens ? 1u : 0u);
   }

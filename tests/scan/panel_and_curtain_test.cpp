@@ -3,7 +3,7 @@
 
 #include "ScanFixture.h"
 #include "platform/tween/Tween.h"
-#include "shell/ScanAnimator.h"
+#include "scan/ScanAnimator.h"
 
 namespace el::scantest {
 namespace {

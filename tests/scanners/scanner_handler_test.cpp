@@ -238,7 +238,7 @@ TEST_F(ScannerTest, NarrationOfAFoundPartAndOfTheControl) {
   }
   wait(2);
   EXPECT_EQ(playText(), "Play");
-  EXPECT_FALSE(scanner->isAudioRoutineRunning);
+  EXPECT_FALSE(scanner->details.narrating);
   // The control: title, a 1 s pause, the description, no beep.
   scanner->PlayStopNarration();
   t = 0;
@@ -253,7 +253,7 @@ TEST_F(ScannerTest, NarrationOfAFoundPartAndOfTheControl) {
   wait(0.2);
   scanner->PlayStopNarration();
   EXPECT_FALSE(audio->isPlaying());
-  EXPECT_FALSE(scanner->isAudioRoutineRunning);
+  EXPECT_FALSE(scanner->details.narrating);
   EXPECT_EQ(playText(), "Play");
   EXPECT_EQ(playIcon->overrideSprite.get(), nullptr);
 }
@@ -261,7 +261,7 @@ TEST_F(ScannerTest, NarrationOfAFoundPartAndOfTheControl) {
 TEST_F(ScannerTest, AutomaticNarrationAlsoSpeaksTheDescription) {
   prefs_ = {{"autoNarration", 1}, {"language", 1}};
   start();
-  EXPECT_TRUE(scanner->useAutoNarration);
+  EXPECT_TRUE(scanner->details.useAutoNarration);
   showMarker(1);
   EXPECT_EQ(title(), "Omboh");
   wait(0.2 + 0.5 + 1.0 + 0.3);
@@ -290,8 +290,8 @@ TEST_F(ScannerTest, MissingClipsAndNodesAreSkipped) {
   app_.reset();
   tracker().reset();
   start([&] {
-    scanner->beep.reset();
-    scanner->audioSource.reset();
+    scanner->details.beep.reset();
+    scanner->details.audioSource.reset();
     scanner->subMenuTemplate.reset();
   });
   showMarker(1);
@@ -311,7 +311,7 @@ TEST_F(ScannerTest, ChangingTheLanguage) {
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Omboh", "Gelang", "Pin"}));
   scanner->ChangeLanguage(5);
   EXPECT_EQ(Prefs::GetInt("language", 0), 1);
-  EXPECT_EQ(scanner->localization, 1);
+  EXPECT_EQ(scanner->details.localization, 1);
   scanner->ChangeLanguage(0);
   EXPECT_EQ(title(), "Piston");
   EXPECT_EQ(descriptionLabel->text, "Piston text");

@@ -2,10 +2,10 @@
 // and reset, continuous focus with a tap-to-focus, and the torch's 5-second limit.
 
 #include "ScannerFixture.h"
-#include "shell/DelayedTrackerStart.h"
-#include "shell/TrackerAutoFocus.h"
-#include "shell/TrackerFlashlight.h"
-#include "shell/TrackerSceneControl.h"
+#include "scan/DelayedTrackerStart.h"
+#include "scan/TrackerAutoFocus.h"
+#include "scan/TrackerFlashlight.h"
+#include "scan/TrackerSceneControl.h"
 
 namespace el::scannertest {
 namespace {
@@ -51,7 +51,6 @@ TEST_F(TrackerStartupTest, TrackingStartsAfterTheSceneAndCanBeStoppedAndReset) {
     delayed = cameraNode->addComponent<DelayedTrackerStart>();
     delayed->trackerBehaviour = trackerCamera;
   });
-  EXPECT_FLOAT_EQ(delayed->delay, 1.3f);
   EXPECT_TRUE(trackerCamera->enabled());
   EXPECT_TRUE(tracker().isStarted());
   frames(1);

@@ -12,7 +12,6 @@
 
 #include "content/ContentTypes.h"
 #include "content/Detail.h"
-#include "content/EnginePart.h"
 #include "content/Localization.h"
 #include "content/Part.h"
 #include "platform/assets/Content.h"
@@ -236,21 +235,15 @@ int runLabel(const fs::path& root, std::ostream& out, std::ostream& err) {
 
 // ---------------------------------------------------------------- number
 
-enum class ListKind {
-  Parts,        // Part records: index = i + 1, name = "i: DetailName"
-  EngineParts,  // EnginePart records: index = i + 1
-};
-
 struct PartListOwner {
   const char* behaviour;
   const char* field;
-  ListKind kind;
 };
 
-// The behaviours whose part lists are numbered; a new scanner is one more line here.
+// The behaviours whose part lists (Part records) are numbered: index = i + 1, name =
+// "i: DetailName". A new scanner is one more line here.
 constexpr PartListOwner kPartListOwners[] = {
-    {"ARHandler", "engineParts", ListKind::Parts},      // image-target scanner
-    {"MarkerHandler", "parts", ListKind::EngineParts},  // legacy marker scanner
+    {"ARHandler", "engineParts"},  // image-target scanner
 };
 
 class SceneNumbering {
@@ -292,16 +285,14 @@ class SceneNumbering {
       if (list == c.end() || !list->is_array()) continue;
       std::string at = place + " (" + type + ")." + owner.field;
       for (size_t i = 0; i < list->size(); ++i)
-        part((*list)[i], i, owner.kind, at + "[" + std::to_string(i) + "]");
+        part((*list)[i], i, at + "[" + std::to_string(i) + "]");
     }
   }
 
-  void part(ojson& p, size_t i, ListKind kind, const std::string& place) {
+  void part(ojson& p, size_t i, const std::string& place) {
     if (!p.is_object()) return;
-    const auto& order = kind == ListKind::Parts ? fieldOrder<content::Part>()
-                                                : fieldOrder<content::EnginePart>();
+    const auto& order = fieldOrder<content::Part>();
     set(p, "index", ojson(static_cast<int>(i) + 1), order, place);
-    if (kind != ListKind::Parts) return;
     auto d = p.find("detail");
     if (d == p.end() || !d->is_string() || d->get<std::string>().empty()) return;  // no detail
     if (auto name = detailName(*d, place + ".detail"))

@@ -1,4 +1,5 @@
-#include "menu/SettingsPanel.h"
+#include "scan/SettingsPanel.h"
+
 #include "content/Captions.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void SettingsPanel::onStart() {
   activeLanguage = Prefs::GetInt("language", 0);
   showLanguage();
   if (!handler) Log::warning("The settings panel has no scanner to set", node());
-  showNarration(handler && handler->useAutoNarration);
+  showNarration(handler && handler->details.useAutoNarration);
   node()->setLocalScale(Vec3::zero());  // closed
 }
 
@@ -97,10 +98,10 @@ void SettingsPanel::showLanguage() {
 
 void SettingsPanel::ToggleNarration() {
   if (!handler) return;
-  bool automatic = !handler->useAutoNarration;
+  bool automatic = !handler->details.useAutoNarration;
   showNarration(automatic);
   Prefs::SetInt("autoNarration", automatic ? 1 : 0);
-  handler->useAutoNarration = automatic;
+  handler->details.useAutoNarration = automatic;
 }
 
 void SettingsPanel::showNarration(bool automatic) {

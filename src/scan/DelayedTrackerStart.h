@@ -14,7 +14,6 @@ class DelayedTrackerStart final : public Component {
 
  public:
   Ref<TrackerCamera> trackerBehaviour;  // enabling it starts tracking
-  float delay = 1.3f;                   // seconds; kept for content, not read
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;

@@ -1,4 +1,4 @@
-#include "shell/DelayedTrackerStart.h"
+#include "scan/DelayedTrackerStart.h"
 
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
@@ -8,7 +8,6 @@ namespace el {
 
 void DelayedTrackerStart::describe(Fields& f) {
   f("trackerBehaviour", trackerBehaviour);
-  f("delay", delay);
 }
 
 void DelayedTrackerStart::describeMethods(Methods& m) {

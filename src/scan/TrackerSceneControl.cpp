@@ -1,4 +1,4 @@
-#include "shell/TrackerSceneControl.h"
+#include "scan/TrackerSceneControl.h"
 
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"

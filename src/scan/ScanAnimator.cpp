@@ -1,4 +1,4 @@
-#include "shell/ScanAnimator.h"
+#include "scan/ScanAnimator.h"
 
 #include <cstring>
 
@@ -7,6 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
+#include "scan/ScannerHandler.h"
 #include "shell/Anchor.h"
 #include "shell/PersistentObject.h"
 
@@ -16,7 +17,6 @@ void ScanAnimator::describe(Fields& f) {
   f("loadingScreen", loadingScreen);
   f("loadingAnimationDuration", loadingAnimationDuration);
   f("loadingDelay", loadingDelay);
-  f("loadingTweenIn", loadingTweenIn);
   f("loadingTweenOut", loadingTweenOut);
   f("outerReticle", outerReticle);
   f("centerReticle", centerReticle);
@@ -67,13 +67,12 @@ void ScanAnimator::slideCurtain() {
 }
 
 void ScanAnimator::DelayedScanStart() {
-  // The coded-marker scanner belongs to a module built on this one, so it is found by its
-  // content name rather than its class.
+  // The coded-marker scanner itself, not a dual scanner built on it.
   Scene* scene = SceneManager::activeScene();
   if (!scene) return;
-  for (Component* c : scene->findComponents<Component>(false)) {
-    if (std::strcmp(c->typeName(), "ScannerHandler") == 0) {
-      c->node()->setActive(true);
+  for (ScannerHandler* s : scene->findComponents<ScannerHandler>(false)) {
+    if (std::strcmp(s->typeName(), ScannerHandler::kTypeName) == 0) {
+      s->node()->setActive(true);
       return;
     }
   }

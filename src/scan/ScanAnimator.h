@@ -19,7 +19,6 @@ class ScanAnimator final : public Component {
   Ref<RectTransform> loadingScreen;
   float loadingAnimationDuration = 0;  // seconds
   float loadingDelay = 0;              // seconds before the slide
-  Ease loadingTweenIn = Ease::Linear;  // kept for content; nothing reads it
   Ease loadingTweenOut = Ease::Linear;
   Ref<RectTransform> outerReticle;
   Ref<RectTransform> centerReticle;

@@ -1,4 +1,4 @@
-#include "shell/TrackerFlashlight.h"
+#include "scan/TrackerFlashlight.h"
 
 #include "platform/ar/Tracker.h"
 #include "platform/ui/Image.h"

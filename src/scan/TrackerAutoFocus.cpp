@@ -1,4 +1,4 @@
-#include "shell/TrackerAutoFocus.h"
+#include "scan/TrackerAutoFocus.h"
 
 #include "platform/ar/Tracker.h"
 

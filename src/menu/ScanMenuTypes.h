@@ -1,8 +1,0 @@
-#pragma once
-
-namespace el {
-
-// Registers the menus that set the scanner (SettingsPanel) for content to name.
-void registerScanMenuTypes();
-
-}  // namespace el
