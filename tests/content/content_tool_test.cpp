@@ -69,16 +69,19 @@ class ContentToolTest : public ::testing::Test {
     return false;
   }
 
-  // Two complete localizations, one part, the scanner, the catalogue and a UI canvas (whose rect
-  // asks the runtime for the screen): nothing to report.
+  // Two complete localizations, one part with its model, the scanner, the catalogues and a UI
+  // canvas (whose rect asks the runtime for the screen): nothing to report.
   void writeCleanFixture() {
     write("details/Piston.json", R"({"type": "Detail", "name": "Piston", "language": [
       {"name": "Piston", "description": "Moves up and down"},
       {"name": "Omboh", "description": "Bergerak naik turun"}]})");
     write("catalogue/EngineParts.json",
           R"({"type": "EngineParts", "languages": ["English", "Malay"]})");
+    write("catalogue/parts.json", R"({"type": "PartCatalogue", "parts": ["Piston"]})");
+    write("models/Piston.json", R"({"name": "Piston", "children": [{"name": "Crown"}]})");
     write("scenes/Scan.json", R"({"nodes": [
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]},
+      {"name": "Hologram", "instance": "models/Piston.json"},
       {"name": "Scanner", "components": [
         {"type": "ARHandler", "engineParts": [{"name": "0: Piston", "detail": "details/Piston.json"}]}]},
       {"name": "Transfer", "components": [
@@ -235,7 +238,7 @@ TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
 TEST_F(ContentToolTest, CheckPassesCleanContent) {
   writeCleanFixture();
   EXPECT_EQ(run({"check"}), 0) << out.str();
-  EXPECT_NE(out.str().find("check: no problems in 1 scenes and 2 assets"), std::string::npos)
+  EXPECT_NE(out.str().find("check: no problems in 1 scenes and 4 assets"), std::string::npos)
       << out.str();
 }
 

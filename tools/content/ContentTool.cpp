@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -22,7 +23,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "tools/content/LayoutChecks.h"
 #include "tools/content/PartChecks.h"
+#include "tools/content/SceneViews.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
@@ -47,7 +50,7 @@ constexpr const char* kUsage =
 
 // How files are named in reports: as Content names them, from the assets folder.
 std::string shown(const fs::path& root, const fs::path& file) {
-  return "assets/" + fs::relative(file, root).generic_string();
+  return "assets/" + file.lexically_relative(root).generic_string();
 }
 
 bool readJson(const fs::path& file, ojson& out, std::string& error) {
@@ -383,14 +386,21 @@ int runNumber(const fs::path& root, std::ostream& out, std::ostream& err) {
 struct CheckRun {
   Content& content;
   fs::path root;
+  const SceneViews& views;  // the scene files as the builder sees them, for the scene checks
   std::vector<std::string> problems;  // "FILE: PLACE: WHAT"
+  std::set<std::string> reported;     // a problem two checks find (or two scenes inherit) once
   int scenes = 0;
   int assets = 0;
   std::ostream* out = nullptr;  // for what a check tells beside its problems
 
-  void report(std::string line) { problems.push_back(std::move(line)); }
+  void report(std::string line) {
+    if (reported.insert(line).second) problems.push_back(std::move(line));
+  }
   void report(const std::string& file, const std::string& place, const std::string& what) {
-    problems.push_back(file + ": " + place + ": " + what);
+    report(file + ": " + place + ": " + what);
+  }
+  Report reporter() {
+    return [this](const std::string& l) { report(l); };
   }
 };
 
@@ -417,7 +427,8 @@ const char* assetKindOf(const fs::path& file) {
   return nullptr;
 }
 
-// Every asset file outside scenes/, loaded as a reference to it would load it.
+// Every asset file outside scenes/ and models/, loaded as a reference to it would load it.
+// Model files are nodes, not typed assets: counted here, checked by checkModels.
 void checkAssets(CheckRun& run) {
   std::vector<fs::path> files;
   std::error_code ec;
@@ -428,6 +439,10 @@ void checkAssets(CheckRun& run) {
       it.disable_recursion_pending();
       continue;
     }
+    if (*it->path().lexically_relative(run.root).begin() == "models") {
+      if (it->is_regular_file(ec) && it->path().extension() == ".json") ++run.assets;
+      continue;
+    }
     const char* kind = assetKindOf(it->path());
     if (!it->is_regular_file(ec) || !kind) continue;
     if (*kind && !Registry::asset(kind)) continue;  // a kind this build does not load
@@ -436,7 +451,7 @@ void checkAssets(CheckRun& run) {
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     ++run.assets;
-    const std::string rel = fs::relative(file, run.root).generic_string();
+    const std::string rel = file.lexically_relative(run.root).generic_string();
     std::string error;
     if (run.content.asset(rel, refTypeOf<Asset>(), error)) continue;
     // Content words it as 'the asset "PATH" ...'; the file leads the line here instead.
@@ -490,13 +505,15 @@ struct Check {
 constexpr Check kChecks[] = {
     {"scenes", checkScenes},
     {"assets", checkAssets},
+    {"models", [](CheckRun& r) { checkModels(r.root, r.views, r.reporter()); }},
+    {"instances and overlays", [](CheckRun& r) { checkExpansion(r.views, r.reporter()); }},
     {"languages", checkLanguages},
-    {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"pictures", [](CheckRun& r) {
-       checkPictureRichness(r.content, r.root, [&r](const std::string& l) { r.report(l); }, *r.out);
-     }},
+    {"captions", [](CheckRun& r) { checkCaptions(r.content, r.views, r.reporter()); }},
+    {"catalogue", [](CheckRun& r) { checkCatalogue(r.content, r.root, r.reporter()); }},
+    {"part order", [](CheckRun& r) { checkPartOrder(r.content, r.views, r.reporter()); }},
+    {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
+    {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
+    {"pictures", [](CheckRun& r) { checkPictureRichness(r.root, r.views, r.reporter(), *r.out); }},
 };
 
 int runCheck(const fs::path& root, std::ostream& out, const std::function<void()>& registerTypes) {
@@ -511,7 +528,8 @@ int runCheck(const fs::path& root, std::ostream& out, const std::function<void()
   // Assets that refer to other assets find them through the current content.
   Content* previous = currentContent();
   setCurrentContent(&content);
-  CheckRun run{content, root, {}};
+  const SceneViews views(root);
+  CheckRun run{content, root, views, {}, {}};
   run.out = &out;
   for (const Check& check : kChecks) check.run(run);
   setCurrentContent(previous);
