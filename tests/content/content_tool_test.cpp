@@ -223,6 +223,21 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   EXPECT_EQ(read("scenes/Scan.json"), after);
 }
 
+TEST_F(ContentToolTest, NumberCoversEveryScannerAndLeavesOverlaysToTheirBase) {
+  write("details/Piston.json", R"({"type": "Detail", "name": "Piston"})");
+  write("scenes/Markers.json", R"({"nodes": [{"name": "S", "components": [
+    {"type": "ScannerHandler", "engineParts": [{"detail": "details/Piston.json"}]},
+    {"type": "DualScannerHandler", "engineParts": [{"name": "x", "index": 7}]}]}]})");
+  const std::string overlay = R"({"base": "Markers", "language": 1})";
+  write("scenes/Markers_my.json", overlay);
+  ASSERT_EQ(run({"number"}), 0) << err.str();
+  auto scene = nlohmann::ordered_json::parse(read("scenes/Markers.json"));
+  EXPECT_EQ(scene["nodes"][0]["components"][0]["engineParts"][0].dump(),
+            R"({"name":"0: Piston","detail":"details/Piston.json","index":1})");
+  EXPECT_EQ(scene["nodes"][0]["components"][1]["engineParts"][0]["index"], 1);
+  EXPECT_EQ(read("scenes/Markers_my.json"), overlay);
+}
+
 TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
   write("scenes/Scan.json", R"({"nodes": [{"name": "S", "components": [
     {"type": "ARHandler", "engineParts": [{"name": "keep", "detail": "details/Gone.json"}]}]}]})");

@@ -252,8 +252,10 @@ struct PartListOwner {
 
 // The behaviours whose part lists are numbered; a new scanner is one more line here.
 constexpr PartListOwner kPartListOwners[] = {
-    {"ARHandler", "engineParts", ListKind::Parts},      // image-target scanner
-    {"MarkerHandler", "parts", ListKind::EngineParts},  // legacy marker scanner
+    {"ARHandler", "engineParts", ListKind::Parts},           // image-target scanner
+    {"ScannerHandler", "engineParts", ListKind::Parts},      // coded-marker scanner
+    {"DualScannerHandler", "engineParts", ListKind::Parts},  // markers and pictures
+    {"MarkerHandler", "parts", ListKind::EngineParts},       // legacy marker scanner
 };
 
 class SceneNumbering {
@@ -265,6 +267,8 @@ class SceneNumbering {
   std::vector<std::string> number(ojson& doc, const std::string& file) {
     file_ = file;
     changes_.clear();
+    // An overlay's part lists are its base's, numbered there.
+    if (doc.is_object() && doc.contains("base")) return {};
     auto nodes = doc.is_object() ? doc.find("nodes") : doc.end();
     if (!doc.is_object() || nodes == doc.end() || !nodes->is_array()) {
       problems_.push_back(file + ": expected an object with a list of \"nodes\"");
