@@ -144,6 +144,12 @@ const Breakage kBreakages[] = {
        });
      },
      "assets/scenes/ExplodedViewer2.json", "nodes[4].children[0].components[1] (ExViewer2).parts[3].detail: \"details/camshaft.json\""},
+    {"a picture target that selects another part",
+     [](const ContentCopy& c) {
+       c.edit("scenes/Scan v3.json",
+              [](ojson& s) { componentIn(s, "ImageTargetTrackableEventHandler")["engineComponent"] = 1; });
+     },
+     "assets/scenes/Scan v3.json", "nodes[3].children[0].components[1] (ImageTargetTrackableEventHandler).engineComponent: 1 selects"},
     {"a scanner record numbered off its marker",
      [](const ContentCopy& c) {
        c.edit("scenes/Scan Dual.json", [](ojson& s) { componentIn(s, "ScannerHandler")["engineParts"][5]["index"] = 5; });

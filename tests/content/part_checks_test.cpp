@@ -173,6 +173,43 @@ TEST_F(PartChecksTest, ARecordsOwnCopyOfItsDetailMustAgreeWithIt) {
   }
 }
 
+TEST_F(PartChecksTest, APictureTargetSelectsThePartWhoseHologramItCarries) {
+  auto scene = [&](const std::string& handler) {
+    write("scenes/Scan.json", R"({"nodes": [
+        {"name": "Scanner", "components": [{"type": "ARHandler", "engineParts": [
+          {"detail": "details/Piston.json", "hologram": "Targets/Piston/Hologram"},
+          {"detail": "details/Crankshaft.json", "hologram": "Targets/Crank/Hologram"}]}]},
+        {"name": "Targets", "children": [
+          {"name": "Piston", "components": [{"type": "Trackable"}, )" + handler + R"(],
+           "children": [{"name": "Hologram"}]},
+          {"name": "Crank", "children": [{"name": "Hologram"}]}]}]})");
+  };
+  const std::string at = "assets/scenes/Scan.json: nodes[1].children[0].components[1] (ImageTargetTrackableEventHandler).engineComponent: ";
+  struct Case {
+    const char* handler;
+    std::string wanted;  // empty: nothing to report
+  } cases[] = {
+      {R"({"type": "ImageTargetTrackableEventHandler", "engineComponent": 0})", ""},
+      {R"({"type": "ImageTargetTrackableEventHandler", "engineComponent": 1})",
+       at + R"(1 selects nodes[0].components[0] (ARHandler).engineParts[1] ("details/Crankshaft.json"), whose hologram "Targets/Crank/Hologram" is not on this picture target "Targets/Piston")"},
+      {R"({"type": "ImageTargetTrackableEventHandler", "engineComponent": 2})",
+       at + "2, not a position in nodes[0].components[0] (ARHandler).engineParts (it lists 2)"},
+      {R"({"type": "ImageTargetTrackableEventHandler"})",
+       at + "missing, not a position in nodes[0].components[0] (ARHandler).engineParts (it lists 2)"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.handler);
+    scene(c.handler);
+    auto lines = run([](Content&, const SceneViews& v, const Report& r) { checkPictureTargets(v, r); });
+    if (c.wanted.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.wanted);
+  }
+}
+
 TEST_F(PartChecksTest, IllFormedVideoLinksAreReported) {
   detail("Piston", "Omboh", "videos/piston page.html");
   scenes(part(0, "Piston", R"(, "videoURL": "http://example.com/a b")"), viewerPart("Piston"));

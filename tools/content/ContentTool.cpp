@@ -515,6 +515,7 @@ constexpr Check kChecks[] = {
     {"captions", [](CheckRun& r) { checkCaptions(r.content, r.views, r.reporter()); }},
     {"catalogue", [](CheckRun& r) { checkCatalogue(r.content, r.root, r.reporter()); }},
     {"part order", [](CheckRun& r) { checkPartOrder(r.content, r.views, r.reporter()); }},
+    {"picture targets", [](CheckRun& r) { checkPictureTargets(r.views, r.reporter()); }},
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
     {"pictures", [](CheckRun& r) { checkPictureRichness(r.root, r.views, r.reporter(), *r.out); }},

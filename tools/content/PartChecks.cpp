@@ -162,6 +162,37 @@ void checkPartOrder(Content& content, const SceneViews& scenes, const Report& re
   });
 }
 
+void checkPictureTargets(const SceneViews& scenes, const Report& report) {
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    if (c.type != "ImageTargetTrackableEventHandler") return;
+    const json* list = nullptr;
+    std::string listPlace;
+    SceneViews::forEachComponentOf(c.scene, [&](const ComponentAt& s) {
+      if (!list && s.type == "ARHandler")
+        if (auto l = s.fields.find("engineParts"); l != s.fields.end() && l->is_array()) {
+          list = &*l;
+          listPlace = s.place + ".engineParts";
+        }
+    });
+    if (!list) return;  // the handler finds no scanner: the scene's own problem
+    const std::string at = c.scene.file + ": " + c.place + ".engineComponent: ";
+    auto k = c.fields.find("engineComponent");
+    if (k == c.fields.end() || !k->is_number_integer() || k->get<long>() < 0 ||
+        k->get<size_t>() >= list->size()) {
+      report(at + (k == c.fields.end() ? "missing" : k->dump()) + ", not a position in " + listPlace + " (it lists " +
+             std::to_string(list->size()) + ")");
+      return;
+    }
+    const size_t i = k->get<size_t>();
+    const json& entry = (*list)[i];
+    const std::string hologram = entry.is_object() ? entry.value("hologram", std::string()) : std::string();
+    if (hologram != c.nodePath && hologram.rfind(c.nodePath + "/", 0) != 0)
+      report(at + std::to_string(i) + " selects " + listPlace + "[" + std::to_string(i) + "] (" +
+             show(detailPathOf(entry)) + "), whose hologram " + show(hologram) + " is not on this picture target " +
+             show(c.nodePath));
+  });
+}
+
 void checkPartRecords(Content& content, const SceneViews& scenes, const Report& report) {
   bool exists = false;
   const PartCatalogue* catalogue = loadCatalogue(content, exists);

@@ -28,6 +28,10 @@ void checkCatalogue(Content& content, const std::filesystem::path& root, const R
 // opens viewer entry i).
 void checkPartOrder(Content& content, const SceneViews& scenes, const Report& report);
 
+// Every picture target of the image-target scanner (ImageTargetTrackableEventHandler) selects,
+// by its engineComponent, the scanner entry whose hologram it carries.
+void checkPictureTargets(const SceneViews& scenes, const Report& report);
+
 // Every record in a scene that names a Detail: the Detail loads, and what the record sets itself
 // of what the Detail gives (name, video link, texts) agrees with it. A numbered name ("0: Piston")
 // carries the Detail's name and the part's catalogue position. The exploded viewer's names are

@@ -50,14 +50,17 @@ const SceneView* SceneViews::find(const std::string& name) const {
 }
 
 namespace {
-void walkNodes(const SceneView& scene, const json& nodes, const std::string& place, const json::json_pointer& at,
+// `base`, when given, is the expanded base of an overlay: components equal to its are skipped.
+void walkNodes(const SceneView& scene, const json* base, const json& nodes, const std::string& place,
+               const std::string& path, const json::json_pointer& at,
                const std::function<void(const ComponentAt&)>& visit) {
   if (!nodes.is_array()) return;
-  const json* base = scene.base && !scene.base->doc.is_null() ? &scene.base->doc : nullptr;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const json& n = nodes[i];
     if (!n.is_object()) continue;
     const std::string here = place + "[" + std::to_string(i) + "]";
+    const std::string name = n.value("name", std::string());
+    const std::string nodePath = path.empty() ? name : path + "/" + name;
     const json::json_pointer ptr = at / i;
     if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
       for (size_t c = 0; c < cs->size(); ++c) {
@@ -66,9 +69,10 @@ void walkNodes(const SceneView& scene, const json& nodes, const std::string& pla
         const json::json_pointer cptr = ptr / "components" / c;
         if (base && base->contains(cptr) && (*base)[cptr] == comp) continue;  // as in the base
         std::string type = comp.value("type", std::string());
-        visit({scene, comp, type, here + ".components[" + std::to_string(c) + "] (" + type + ")"});
+        visit({scene, comp, type, here + ".components[" + std::to_string(c) + "] (" + type + ")", nodePath});
       }
-    if (auto ch = n.find("children"); ch != n.end()) walkNodes(scene, *ch, here + ".children", ptr / "children", visit);
+    if (auto ch = n.find("children"); ch != n.end())
+      walkNodes(scene, base, *ch, here + ".children", nodePath, ptr / "children", visit);
   }
 }
 
@@ -84,8 +88,15 @@ void walkRecords(const json& value, const std::string& place,
 }  // namespace
 
 void SceneViews::forEachComponent(const std::function<void(const ComponentAt&)>& visit) const {
-  for (const SceneView& s : scenes_)
-    if (!s.doc.is_null()) walkNodes(s, s.doc["nodes"], "nodes", json::json_pointer("/nodes"), visit);
+  for (const SceneView& s : scenes_) {
+    if (s.doc.is_null()) continue;
+    const json* base = s.base && !s.base->doc.is_null() ? &s.base->doc : nullptr;
+    walkNodes(s, base, s.doc["nodes"], "nodes", "", json::json_pointer("/nodes"), visit);
+  }
+}
+
+void SceneViews::forEachComponentOf(const SceneView& scene, const std::function<void(const ComponentAt&)>& visit) {
+  if (!scene.doc.is_null()) walkNodes(scene, nullptr, scene.doc["nodes"], "nodes", "", json::json_pointer("/nodes"), visit);
 }
 
 void forEachRecord(const json& fields, const std::function<void(const json&, const std::string&)>& visit) {

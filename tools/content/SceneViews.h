@@ -27,7 +27,8 @@ struct ComponentAt {
   const SceneView& scene;
   const nlohmann::json& fields;
   std::string type;
-  std::string place;  // "nodes[2].children[0].components[1] (ARHandler)"
+  std::string place;     // "nodes[2].children[0].components[1] (ARHandler)"
+  std::string nodePath;  // its node's path of names, as references write it: "PictureTargets/Target01"
 };
 
 class SceneViews {
@@ -47,6 +48,8 @@ class SceneViews {
   // Every component of every scene. An overlay's components are visited only where they differ
   // from its base's, so what an overlay merely inherits is reported once, against the base.
   void forEachComponent(const std::function<void(const ComponentAt&)>& visit) const;
+  // Every component of one scene, inherited or not.
+  static void forEachComponentOf(const SceneView& scene, const std::function<void(const ComponentAt&)>& visit);
 
  private:
   std::vector<SceneView> scenes_;
