@@ -113,8 +113,8 @@ const Breakage kBreakages[] = {
      },
      "assets/scenes/Scan Markers.json", "nodes[2].components[1] (ScannerHandler).engineParts[0].detail: \"details/piston_rings.json\""},
     {"a model file nobody instances",
-     [](const ContentCopy& c) { c.write("models/turbocharger.json", {{"name", "Turbocharger"}}); },
-     "assets/models/turbocharger.json", "no scene instances"},
+     [](const ContentCopy& c) { c.write("models/spare.json", {{"name", "Spare"}}); },
+     "assets/models/spare.json", "no scene instances"},
     {"an instance of a node file that is not there",
      [](const ContentCopy& c) {
        c.edit("scenes/Scan v3.json", [](ojson& s) { (*instancing(s["nodes"], "models/flywheel.json"))["instance"] = "models/fly_wheel.json"; });
@@ -150,6 +150,9 @@ const Breakage kBreakages[] = {
               [](ojson& s) { componentIn(s, "ImageTargetTrackableEventHandler")["engineComponent"] = 1; });
      },
      "assets/scenes/Scan v3.json", "nodes[3].children[0].components[1] (ImageTargetTrackableEventHandler).engineComponent: 1 selects"},
+    {"one card made wider than the sheet prints it",
+     [](const ContentCopy& c) { c.edit("scenes/Scan Dual.json", [](ojson& s) { componentIn(s, "Trackable")["width"] = 0.2; }); },
+     "assets/scenes/Scan Dual.json", "nodes[5].children[0].components[0] (Trackable).width: 0.2, but the printable sheet"},
     {"a scanner record numbered off its marker",
      [](const ContentCopy& c) {
        c.edit("scenes/Scan Dual.json", [](ojson& s) { componentIn(s, "ScannerHandler")["engineParts"][5]["index"] = 5; });

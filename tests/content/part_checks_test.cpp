@@ -210,6 +210,32 @@ TEST_F(PartChecksTest, APictureTargetSelectsThePartWhoseHologramItCarries) {
   }
 }
 
+TEST_F(PartChecksTest, TargetsAreAsWideAsThePrintableSheetPrintsThem) {
+  const std::string at = "assets/scenes/Cards.json: nodes[0].components[0] (Trackable).width: ";
+  const std::string off = " m wide: poses from a printout would come out at the wrong distance";
+  struct Case {
+    const char* trackable;
+    std::string wanted;  // empty: nothing to report
+  } cases[] = {
+      {R"({"type": "Trackable", "kind": "imageTarget", "width": 0.18})", ""},
+      {R"({"type": "Trackable", "kind": "marker", "width": 0.05})", ""},
+      {R"({"type": "Trackable", "width": 0.2})", at + "0.2, but the printable sheet prints pictures 0.18" + off},
+      {R"({"type": "Trackable", "kind": "marker", "width": 0.18})", at + "0.18, but the printable sheet prints markers 0.05" + off},
+      {R"({"type": "Trackable"})", at + "missing (0.1 by default), but the printable sheet prints pictures 0.18" + off},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.trackable);
+    write("scenes/Cards.json", std::string(R"({"nodes": [{"name": "T", "components": [)") + c.trackable + "]}]}");
+    auto lines = run([](Content&, const SceneViews& v, const Report& r) { checkPrintedSizes(v, r); });
+    if (c.wanted.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.wanted);
+  }
+}
+
 TEST_F(PartChecksTest, IllFormedVideoLinksAreReported) {
   detail("Piston", "Omboh", "videos/piston page.html");
   scenes(part(0, "Piston", R"(, "videoURL": "http://example.com/a b")"), viewerPart("Piston"));

@@ -518,6 +518,7 @@ constexpr Check kChecks[] = {
     {"picture targets", [](CheckRun& r) { checkPictureTargets(r.views, r.reporter()); }},
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
+    {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
     {"pictures", [](CheckRun& r) { checkPictureRichness(r.root, r.views, r.reporter(), *r.out); }},
 };
 

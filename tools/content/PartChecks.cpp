@@ -1,8 +1,10 @@
 #include "tools/content/PartChecks.h"
 
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,8 +13,10 @@
 #include "content/Part.h"
 #include "content/PartCatalogue.h"
 #include "platform/app/Url.h"
+#include "platform/ar/Trackable.h"
 #include "platform/assets/Content.h"
 #include "tools/content/SceneViews.h"
+#include "vision/MarkerSheet.h"
 #include "vision/PictureTracker.h"
 #include "vision/Vision.h"
 
@@ -268,6 +272,29 @@ void checkVideoLinks(Content& content, const SceneViews& scenes, const Report& r
         report(c.scene.file + ": " + c.place + field + ".videoURL: " + show(url) +
                " is not a well-formed absolute URI");
     });
+  });
+}
+
+void checkPrintedSizes(const SceneViews& scenes, const Report& report) {
+  const vision::SheetOptions sheet;
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    if (c.type != "Trackable") return;
+    const bool picture = c.fields.value("kind", "imageTarget") == "imageTarget";
+    if (!picture && c.fields.value("kind", "") != "marker") return;
+    auto w = c.fields.find("width");
+    if (w != c.fields.end() && !w->is_number()) return;  // the builder reports it
+    const double printed = (picture ? sheet.pictureWidthMm : sheet.markerSizeMm) / 1000.0;
+    const double width = w == c.fields.end() ? Trackable().width : w->get<double>();
+    auto metres = [](double m) {
+      std::ostringstream s;
+      s << m;
+      return s.str();
+    };
+    if (std::abs(width - printed) > 1e-4)
+      report(c.scene.file + ": " + c.place + ".width: " +
+             (w == c.fields.end() ? "missing (" + metres(width) + " by default)" : metres(width)) +
+             ", but the printable sheet prints " + (picture ? "pictures " : "markers ") + metres(printed) +
+             " m wide: poses from a printout would come out at the wrong distance");
   });
 }
 

@@ -46,6 +46,9 @@ void checkVideoLinks(Content& content, const SceneViews& scenes, const Report& r
 
 namespace el::tools {
 
+// Every picture target and coded marker (Trackable) is as wide as the printable sheet prints it.
+void checkPrintedSizes(const SceneViews& scenes, const Report& report);
+
 // Rates how well each picture target's picture can be recognised (its feature richness, 0 to
 // 100): prints every rating to `out` and reports those below `kMinPictureRichness`.
 constexpr int kMinPictureRichness = 40;
