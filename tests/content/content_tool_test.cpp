@@ -69,16 +69,19 @@ class ContentToolTest : public ::testing::Test {
     return false;
   }
 
-  // Two complete localizations, one part, the scanner, the catalogue and a UI canvas (whose rect
-  // asks the runtime for the screen): nothing to report.
+  // Two complete localizations, one part with its model, the scanner, the catalogues and a UI
+  // canvas (whose rect asks the runtime for the screen): nothing to report.
   void writeCleanFixture() {
     write("details/Piston.json", R"({"type": "Detail", "name": "Piston", "language": [
       {"name": "Piston", "description": "Moves up and down"},
       {"name": "Omboh", "description": "Bergerak naik turun"}]})");
     write("catalogue/EngineParts.json",
           R"({"type": "EngineParts", "languages": ["English", "Malay"]})");
+    write("catalogue/parts.json", R"({"type": "PartCatalogue", "parts": ["Piston"]})");
+    write("models/Piston.json", R"({"name": "Piston", "children": [{"name": "Crown"}]})");
     write("scenes/Scan.json", R"({"nodes": [
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]},
+      {"name": "Hologram", "instance": "models/Piston.json"},
       {"name": "Scanner", "components": [
         {"type": "ARHandler", "engineParts": [{"name": "0: Piston", "detail": "details/Piston.json"}]}]},
       {"name": "Transfer", "components": [
@@ -215,6 +218,21 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
   EXPECT_EQ(read("scenes/Scan.json"), after);
 }
 
+TEST_F(ContentToolTest, NumberCoversEveryScannerAndLeavesOverlaysToTheirBase) {
+  write("details/Piston.json", R"({"type": "Detail", "name": "Piston"})");
+  write("scenes/Markers.json", R"({"nodes": [{"name": "S", "components": [
+    {"type": "ScannerHandler", "engineParts": [{"detail": "details/Piston.json"}]},
+    {"type": "DualScannerHandler", "engineParts": [{"name": "x", "index": 7}]}]}]})");
+  const std::string overlay = R"({"base": "Markers", "language": 1})";
+  write("scenes/Markers_my.json", overlay);
+  ASSERT_EQ(run({"number"}), 0) << err.str();
+  auto scene = nlohmann::ordered_json::parse(read("scenes/Markers.json"));
+  EXPECT_EQ(scene["nodes"][0]["components"][0]["engineParts"][0].dump(),
+            R"({"name":"0: Piston","detail":"details/Piston.json","index":1})");
+  EXPECT_EQ(scene["nodes"][0]["components"][1]["engineParts"][0]["index"], 1);
+  EXPECT_EQ(read("scenes/Markers_my.json"), overlay);
+}
+
 TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
   write("scenes/Scan.json", R"({"nodes": [{"name": "S", "components": [
     {"type": "ARHandler", "engineParts": [{"name": "keep", "detail": "details/Gone.json"}]}]}]})");
@@ -230,7 +248,7 @@ TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
 TEST_F(ContentToolTest, CheckPassesCleanContent) {
   writeCleanFixture();
   EXPECT_EQ(run({"check"}), 0) << out.str();
-  EXPECT_NE(out.str().find("check: no problems in 1 scenes and 2 assets"), std::string::npos)
+  EXPECT_NE(out.str().find("check: no problems in 1 scenes and 4 assets"), std::string::npos)
       << out.str();
 }
 

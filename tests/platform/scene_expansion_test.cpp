@@ -152,7 +152,7 @@ TEST_F(ExpansionTest, MistakesAreRefusedNamingFileAndPlace) {
     const char* message;
   } cases[] = {
       {R"({"nodes": [{"instance": "models/none.json"}]})",
-       "assets/scenes/Bad.json: nodes[0].instance: the node file \"models/none.json\" cannot be read"},
+       "assets/scenes/Bad.json: nodes[0].instance: the node file \"models/none.json\": cannot be read"},
       {R"({"nodes": [{"instance": "models/piston.json#Rod"}]})", "nodes[0].instance: the node file \"models/piston.json\" has no node \"Rod\""},
       {R"({"nodes": [{"instance": "../piston.json"}]})", "nodes[0].instance: \"../piston.json\" is not a path under assets/"},
       {R"({"nodes": [{"instance": 3}]})", "nodes[0].instance: expected the path of a node file"},
@@ -163,7 +163,7 @@ TEST_F(ExpansionTest, MistakesAreRefusedNamingFileAndPlace) {
        "nodes[0].overrides.Crown.components.Label: the node has no Label to change"},
       {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Crown": {"colour": "#fff"}}}]})",
        "nodes[0].overrides.Crown.colour: unknown change"},
-      {R"({"base": "Nowhere"})", "assets/scenes/Bad.json: base: the base scene \"Nowhere\" cannot be read"},
+      {R"({"base": "Nowhere"})", "assets/scenes/Bad.json: base: the base scene \"Nowhere\": cannot be read"},
       {R"({"base": "Other_my"})", "assets/scenes/Other_my.json: base: the scene \"Other_my\" is its own base"},
       {R"({"base": "Good", "nodes": {"Missing/Node": {"active": false}}})",
        "assets/scenes/Bad.json: nodes.Missing/Node: the base scene has no node \"Missing/Node\""},

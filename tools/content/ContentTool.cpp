@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -21,7 +22,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "tools/content/LayoutChecks.h"
 #include "tools/content/PartChecks.h"
+#include "tools/content/SceneViews.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
@@ -46,7 +49,7 @@ constexpr const char* kUsage =
 
 // How files are named in reports: as Content names them, from the assets folder.
 std::string shown(const fs::path& root, const fs::path& file) {
-  return "assets/" + fs::relative(file, root).generic_string();
+  return "assets/" + file.lexically_relative(root).generic_string();
 }
 
 bool readJson(const fs::path& file, ojson& out, std::string& error) {
@@ -243,7 +246,9 @@ struct PartListOwner {
 // The behaviours whose part lists (Part records) are numbered: index = i + 1, name =
 // "i: DetailName". A new scanner is one more line here.
 constexpr PartListOwner kPartListOwners[] = {
-    {"ARHandler", "engineParts"},  // image-target scanner
+    {"ARHandler", "engineParts"},           // image-target scanner
+    {"ScannerHandler", "engineParts"},      // coded-marker scanner
+    {"DualScannerHandler", "engineParts"},  // markers and pictures
 };
 
 class SceneNumbering {
@@ -255,6 +260,8 @@ class SceneNumbering {
   std::vector<std::string> number(ojson& doc, const std::string& file) {
     file_ = file;
     changes_.clear();
+    // An overlay's part lists are its base's, numbered there.
+    if (doc.is_object() && doc.contains("base")) return {};
     auto nodes = doc.is_object() ? doc.find("nodes") : doc.end();
     if (!doc.is_object() || nodes == doc.end() || !nodes->is_array()) {
       problems_.push_back(file + ": expected an object with a list of \"nodes\"");
@@ -374,14 +381,21 @@ int runNumber(const fs::path& root, std::ostream& out, std::ostream& err) {
 struct CheckRun {
   Content& content;
   fs::path root;
+  const SceneViews& views;  // the scene files as the builder sees them, for the scene checks
   std::vector<std::string> problems;  // "FILE: PLACE: WHAT"
+  std::set<std::string> reported;     // a problem two checks find (or two scenes inherit) once
   int scenes = 0;
   int assets = 0;
   std::ostream* out = nullptr;  // for what a check tells beside its problems
 
-  void report(std::string line) { problems.push_back(std::move(line)); }
+  void report(std::string line) {
+    if (reported.insert(line).second) problems.push_back(std::move(line));
+  }
   void report(const std::string& file, const std::string& place, const std::string& what) {
-    problems.push_back(file + ": " + place + ": " + what);
+    report(file + ": " + place + ": " + what);
+  }
+  Report reporter() {
+    return [this](const std::string& l) { report(l); };
   }
 };
 
@@ -408,7 +422,8 @@ const char* assetKindOf(const fs::path& file) {
   return nullptr;
 }
 
-// Every asset file outside scenes/, loaded as a reference to it would load it.
+// Every asset file outside scenes/ and the node-file folders, loaded as a reference to it would load it.
+// Model files are nodes, not typed assets: counted here, checked by checkModels.
 void checkAssets(CheckRun& run) {
   std::vector<fs::path> files;
   std::error_code ec;
@@ -419,6 +434,12 @@ void checkAssets(CheckRun& run) {
       it.disable_recursion_pending();
       continue;
     }
+    const fs::path top = *it->path().lexically_relative(run.root).begin();
+    if (std::any_of(std::begin(kNodeFileFolders), std::end(kNodeFileFolders),
+                    [&top](const char* f) { return top == f; })) {
+      if (it->is_regular_file(ec) && it->path().extension() == ".json") ++run.assets;
+      continue;
+    }
     const char* kind = assetKindOf(it->path());
     if (!it->is_regular_file(ec) || !kind) continue;
     if (*kind && !Registry::asset(kind)) continue;  // a kind this build does not load
@@ -427,7 +448,7 @@ void checkAssets(CheckRun& run) {
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     ++run.assets;
-    const std::string rel = fs::relative(file, run.root).generic_string();
+    const std::string rel = file.lexically_relative(run.root).generic_string();
     std::string error;
     if (run.content.asset(rel, refTypeOf<Asset>(), error)) continue;
     // Content words it as 'the asset "PATH" ...'; the file leads the line here instead.
@@ -481,13 +502,17 @@ struct Check {
 constexpr Check kChecks[] = {
     {"scenes", checkScenes},
     {"assets", checkAssets},
+    {"models", [](CheckRun& r) { checkModels(r.root, r.views, r.reporter()); }},
+    {"instances and overlays", [](CheckRun& r) { checkExpansion(r.views, r.reporter()); }},
     {"languages", checkLanguages},
-    {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
-    {"pictures", [](CheckRun& r) {
-       checkPictureRichness(r.content, r.root, [&r](const std::string& l) { r.report(l); }, *r.out);
-     }},
+    {"captions", [](CheckRun& r) { checkCaptions(r.content, r.views, r.reporter()); }},
+    {"catalogue", [](CheckRun& r) { checkCatalogue(r.content, r.root, r.reporter()); }},
+    {"part order", [](CheckRun& r) { checkPartOrder(r.content, r.views, r.reporter()); }},
+    {"picture targets", [](CheckRun& r) { checkPictureTargets(r.views, r.reporter()); }},
+    {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
+    {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
+    {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
+    {"pictures", [](CheckRun& r) { checkPictureRichness(r.root, r.views, r.reporter(), *r.out); }},
 };
 
 int runCheck(const fs::path& root, std::ostream& out, const std::function<void()>& registerTypes) {
@@ -502,7 +527,8 @@ int runCheck(const fs::path& root, std::ostream& out, const std::function<void()
   // Assets that refer to other assets find them through the current content.
   Content* previous = currentContent();
   setCurrentContent(&content);
-  CheckRun run{content, root, {}};
+  const SceneViews views(root);
+  CheckRun run{content, root, views, {}, {}};
   run.out = &out;
   for (const Check& check : kChecks) check.run(run);
   setCurrentContent(previous);

@@ -1,202 +1,306 @@
 #include "tools/content/PartChecks.h"
 
+#include <cmath>
+#include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "content/Detail.h"
+#include "content/Part.h"
+#include "content/PartCatalogue.h"
 #include "platform/app/Url.h"
+#include "platform/ar/Trackable.h"
 #include "platform/assets/Content.h"
-#include "platform/assets/Files.h"
+#include "backends/vision/MarkerSheet.h"
 #include "backends/vision/PictureTracker.h"
 #include "backends/vision/Vision.h"
+#include "platform/assets/Files.h"
+#include "tools/content/SceneViews.h"
 
 namespace el::tools {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using content::PartCatalogue;
 
 namespace {
 
-// A list of part records in a scene file, with where it is.
-struct PartList {
-  std::string file;   // "assets/scenes/Scan v3.json"
-  std::string place;  // "nodes[2].components[0] (ARHandler).engineParts"
-  const json* parts;
-};
+const std::string kCatalogueFile = std::string("assets/") + PartCatalogue::kPath;
 
-// Fields that hold part records, by behaviour.
+// The fields that hold part lists in catalogue order, by behaviour.
 struct Owner {
   const char* type;
   const char* field;
+  bool viewer;  // entries are opened by "chosenPart", not by a marker
 };
-constexpr Owner kScanners[] = {{"ARHandler", "engineParts"}, {"ScannerHandler", "engineParts"},
-                               {"DualScannerHandler", "engineParts"}};
-constexpr Owner kViewer{"ExViewer2", "parts"};
-
-void collect(const json& nodes, const std::string& place, const std::string& file, const Owner* owners,
-             size_t ownerCount, std::vector<PartList>& out) {
-  if (!nodes.is_array()) return;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const json& n = nodes[i];
-    std::string at = place + "[" + std::to_string(i) + "]";
-    if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
-      for (size_t c = 0; c < cs->size(); ++c) {
-        const json& comp = (*cs)[c];
-        std::string type = comp.value("type", "");
-        for (size_t o = 0; o < ownerCount; ++o)
-          if (type == owners[o].type && comp.contains(owners[o].field) && comp[owners[o].field].is_array())
-            out.push_back({file, at + ".components[" + std::to_string(c) + "] (" + type + ")." + owners[o].field,
-                           &comp[owners[o].field]});
-      }
-    if (auto ch = n.find("children"); ch != n.end()) collect(*ch, at + ".children", file, owners, ownerCount, out);
-  }
-}
-
-bool readJson(const fs::path& file, json& out) {
-  std::string text, error;
-  if (!readTextFile(file, text, error)) return false;
-  out = json::parse(text, nullptr, false);
-  return !out.is_discarded();
-}
-
-// Scene files are read once per check; broken ones are the scene check's to report.
-std::vector<std::pair<std::string, json>> sceneFiles(const fs::path& root) {
-  std::vector<std::pair<std::string, json>> out;
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (auto& e : fs::directory_iterator(root / "scenes", ec))
-    if (e.path().extension() == ".json" && e.path().stem() != "build") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (auto& f : files) {
-    json j;
-    if (readJson(f, j) && j.is_object()) out.push_back({"assets/scenes/" + f.filename().string(), std::move(j)});
-  }
-  return out;
-}
-
-const json& nodesOf(const json& scene) {
-  static const json kNone = json::array();
-  auto it = scene.find("nodes");
-  return it != scene.end() ? *it : kNone;
-}
-
-const content::Detail* detailOf(Content& content, const json& record) {
-  auto d = record.find("detail");
-  if (d == record.end() || !d->is_string() || d->get<std::string>().empty()) return nullptr;
-  std::string error;
-  return dynamic_cast<const content::Detail*>(content.asset(d->get<std::string>(), refTypeOf<content::Detail>(), error));
-}
+constexpr Owner kPartLists[] = {{"ARHandler", "engineParts", false},
+                                {"ScannerHandler", "engineParts", false},
+                                {"DualScannerHandler", "engineParts", false},
+                                {"ExViewer2", "parts", true}};
 
 std::string show(const std::string& s) {
   std::string t = s.size() > 40 ? s.substr(0, 37) + "..." : s;
   return "\"" + t + "\"";
 }
 
-// The pictures of every image-target trackable in the scene files.
-void pictures(const json& nodes, std::set<std::string>& out) {
-  if (!nodes.is_array()) return;
-  for (const json& n : nodes) {
-    if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
-      for (const json& c : *cs)
-        if (c.value("type", "") == "Trackable" && c.value("kind", "imageTarget") == "imageTarget" &&
-            c.contains("picture") && c["picture"].is_string() && !c["picture"].get<std::string>().empty())
-          out.insert(c["picture"].get<std::string>());
-    if (auto ch = n.find("children"); ch != n.end()) pictures(*ch, out);
+std::string detailPathOf(const json& record) {
+  auto d = record.find("detail");
+  return d != record.end() && d->is_string() ? d->get<std::string>() : std::string();
+}
+
+const content::Detail* loadDetail(Content& content, const std::string& path, std::string& error) {
+  return dynamic_cast<const content::Detail*>(content.asset(path, refTypeOf<content::Detail>(), error));
+}
+
+// The catalogue when there is one that loads; `exists` tells a missing file from a broken one
+// (which the asset check reports).
+const PartCatalogue* loadCatalogue(Content& content, bool& exists) {
+  std::error_code ec;
+  exists = fs::is_regular_file(content.root() / PartCatalogue::kPath, ec);
+  if (!exists) return nullptr;
+  std::string error;
+  return dynamic_cast<const PartCatalogue*>(content.asset(PartCatalogue::kPath, refTypeOf<PartCatalogue>(), error));
+}
+
+// A numbered part name "12: Oil Sump": its number and the name after it.
+bool splitNumbered(const std::string& name, size_t& number, std::string& rest) {
+  size_t colon = name.find(": ");
+  if (colon == 0 || colon == std::string::npos || name.find_first_not_of("0123456789") != colon) return false;
+  number = std::stoul(name.substr(0, colon));
+  rest = name.substr(colon + 2);
+  return true;
+}
+
+// The part list fields of one component, with the owner row that names them.
+template <class F>
+void forEachPartList(const ComponentAt& c, F&& visit) {
+  for (const Owner& o : kPartLists) {
+    if (c.type != o.type) continue;
+    auto list = c.fields.find(o.field);
+    if (list != c.fields.end() && list->is_array()) visit(*list, c.place + "." + o.field, o);
   }
+}
+
+// The pictures of every image-target trackable in the scenes.
+std::set<std::string> pictures(const SceneViews& scenes) {
+  std::set<std::string> out;
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    if (c.type == "Trackable" && c.fields.value("kind", "imageTarget") == "imageTarget")
+      if (auto p = c.fields.find("picture"); p != c.fields.end() && p->is_string() && !p->get<std::string>().empty())
+        out.insert(p->get<std::string>());
+  });
+  return out;
 }
 }  // namespace
 
-void checkPartTexts(Content& content, const fs::path& root, const Report& report) {
-  // The language change shows a part's own texts, the details panel its Detail's: they must agree.
-  const auto files = sceneFiles(root);  // the lists below point into these
-  for (auto& [file, scene] : files) {
-    std::vector<PartList> lists;
-    collect(nodesOf(scene), "nodes", file, kScanners, std::size(kScanners), lists);
-    for (auto& list : lists) {
-      for (size_t i = 0; i < list.parts->size(); ++i) {
-        const json& part = (*list.parts)[i];
-        const content::Detail* d = detailOf(content, part);
-        if (!d || !part.contains("language") || !part["language"].is_array()) continue;
-        const json& own = part["language"];
-        std::string at = list.place + "[" + std::to_string(i) + "].language";
-        for (size_t k = 0; k < d->language.size() && k < 2; ++k) {
-          if (k >= own.size() || !own[k].is_object()) {
-            report(file + ": " + at + "[" + std::to_string(k) + "]: missing, its Detail \"" +
-                   d->assetPath() + "\" has it");
-            continue;
-          }
-          for (const char* field : {"name", "description"}) {
-            std::string mine = own[k].value(field, "");
-            const std::string& theirs = field[0] == 'n' ? d->language[k].name : d->language[k].description;
-            if (mine != theirs)
-              report(file + ": " + at + "[" + std::to_string(k) + "]." + field + ": " + show(mine) +
-                     " differs from its Detail \"" + d->assetPath() + "\": " + show(theirs));
-          }
+void checkCatalogue(Content& content, const fs::path& root, const Report& report) {
+  bool exists = false;
+  const PartCatalogue* catalogue = loadCatalogue(content, exists);
+  if (!catalogue) return;  // missing: the part order check says so where lists need it
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < catalogue->parts.size(); ++i) {
+    const std::string& id = catalogue->parts[i];
+    const std::string at = kCatalogueFile + ": parts[" + std::to_string(i) + "]: ";
+    if (id.empty() || id.find_first_of("/\\#") != std::string::npos || id == "." || id == "..") {
+      report(at + show(id) + " is not a part id (a file name without its .json)");
+      continue;
+    }
+    if (auto [it, fresh] = seen.emplace(id, i); !fresh) {
+      report(at + show(id) + " is listed already at parts[" + std::to_string(it->second) + "]");
+      continue;
+    }
+    std::error_code ec;
+    const std::string detail = PartCatalogue::detailPath(id);
+    if (!fs::is_regular_file(root / detail, ec)) {
+      report(at + show(id) + " has no Detail \"" + detail + "\"");
+    } else {
+      std::string error;
+      if (!loadDetail(content, detail, error)) report(at + show(id) + ": its Detail: " + error);
+    }
+    const std::string model = PartCatalogue::modelPath(id);
+    if (!fs::is_regular_file(root / model, ec)) report(at + show(id) + " has no model \"" + model + "\"");
+  }
+}
+
+void checkPartOrder(Content& content, const SceneViews& scenes, const Report& report) {
+  bool exists = false;
+  const PartCatalogue* catalogue = loadCatalogue(content, exists);
+  bool missingReported = false;
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    forEachPartList(c, [&](const json& list, const std::string& place, const Owner& owner) {
+      if (!catalogue) {
+        if (!exists && !missingReported)
+          report(kCatalogueFile + ": missing; the part list " + c.scene.file + ": " + place + " follows it");
+        missingReported = true;
+        return;
+      }
+      const auto& ids = catalogue->parts;
+      auto opens = [&](size_t i) {
+        return owner.viewer ? "\"chosenPart\" " + std::to_string(i + 1) : "marker " + std::to_string(i + 1);
+      };
+      for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = c.scene.file + ": " + place + "[" + std::to_string(i) + "]";
+        if (i >= ids.size()) {
+          report(at + ": " + kCatalogueFile + " has no part " + std::to_string(i) + " (it lists " +
+                 std::to_string(ids.size()) + ")");
+          continue;
+        }
+        const json& entry = list[i];
+        if (!entry.is_object()) continue;  // the builder reports it
+        const std::string want = PartCatalogue::detailPath(ids[i]);
+        const std::string detail = detailPathOf(entry);
+        if (detail != want)
+          report(at + ".detail: " + (detail.empty() ? "none" : show(detail)) + ", but part " + std::to_string(i) +
+                 " of " + kCatalogueFile + " (" + opens(i) + ") is " + show(ids[i]) + ": expected " + show(want));
+        if (auto index = entry.find("index"); index != entry.end() && *index != json(i + 1))
+          report(at + ".index: " + index->dump() + ", expected " + std::to_string(i + 1) + " (" + opens(i) + ")");
+      }
+      if (list.size() < ids.size())
+        report(c.scene.file + ": " + place + ": " + std::to_string(list.size()) + " entries for the " +
+               std::to_string(ids.size()) + " parts of " + kCatalogueFile + ": none from " + show(ids[list.size()]) +
+               " (" + opens(list.size()) + ") on");
+    });
+  });
+}
+
+void checkPictureTargets(const SceneViews& scenes, const Report& report) {
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    if (c.type != "ImageTargetTrackableEventHandler") return;
+    const json* list = nullptr;
+    std::string listPlace;
+    SceneViews::forEachComponentOf(c.scene, [&](const ComponentAt& s) {
+      if (!list && s.type == "ARHandler")
+        if (auto l = s.fields.find("engineParts"); l != s.fields.end() && l->is_array()) {
+          list = &*l;
+          listPlace = s.place + ".engineParts";
+        }
+    });
+    if (!list) return;  // the handler finds no scanner: the scene's own problem
+    const std::string at = c.scene.file + ": " + c.place + ".engineComponent: ";
+    auto k = c.fields.find("engineComponent");
+    if (k == c.fields.end() || !k->is_number_integer() || k->get<long>() < 0 ||
+        k->get<size_t>() >= list->size()) {
+      report(at + (k == c.fields.end() ? "missing" : k->dump()) + ", not a position in " + listPlace + " (it lists " +
+             std::to_string(list->size()) + ")");
+      return;
+    }
+    const size_t i = k->get<size_t>();
+    const json& entry = (*list)[i];
+    const std::string hologram = entry.is_object() ? entry.value("hologram", std::string()) : std::string();
+    if (hologram != c.nodePath && hologram.rfind(c.nodePath + "/", 0) != 0)
+      report(at + std::to_string(i) + " selects " + listPlace + "[" + std::to_string(i) + "] (" +
+             show(detailPathOf(entry)) + "), whose hologram " + show(hologram) + " is not on this picture target " +
+             show(c.nodePath));
+  });
+}
+
+void checkPartRecords(Content& content, const SceneViews& scenes, const Report& report) {
+  bool exists = false;
+  const PartCatalogue* catalogue = loadCatalogue(content, exists);
+  std::map<std::string, size_t> positions;  // Detail path -> catalogue position
+  if (catalogue)
+    for (size_t i = 0; i < catalogue->parts.size(); ++i)
+      positions.emplace(PartCatalogue::detailPath(catalogue->parts[i]), i);
+
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    forEachRecord(c.fields, [&](const json& record, const std::string& field) {
+      const std::string path = detailPathOf(record);
+      if (path.empty()) return;
+      const std::string at = c.scene.file + ": " + c.place + field;
+      std::string error;
+      const content::Detail* d = loadDetail(content, path, error);
+      if (!d) {
+        report(at + ".detail: " + error);  // worded as the builder words it
+        return;
+      }
+      const std::string detailName = "its Detail \"" + path + "\"";
+
+      // The language change shows a record's own copy, the details panel its Detail's.
+      if (auto n = record.find("name"); n != record.end() && n->is_string()) {
+        const std::string own = n->get<std::string>();
+        size_t number = 0;
+        std::string rest;
+        if (splitNumbered(own, number, rest)) {
+          auto pos = positions.find(path);
+          std::string want = content::numberedPartName(pos != positions.end() ? pos->second : number, d->name);
+          if (own != want)
+            report(at + ".name: " + show(own) + " differs from " + detailName +
+                   (pos != positions.end() ? " as part " + std::to_string(pos->second) + " of " + kCatalogueFile : "") +
+                   ": " + show(want));
+        } else if (c.type != "ExViewer2" && own != d->name) {
+          report(at + ".name: " + show(own) + " differs from " + detailName + ": " + show(d->name));
         }
       }
-    }
-  }
+      if (auto v = record.find("videoURL"); v != record.end() && v->is_string() && !d->videoURL.empty() &&
+                                            v->get<std::string>() != d->videoURL)
+        report(at + ".videoURL: " + show(v->get<std::string>()) + " differs from " + detailName + ": " +
+               show(d->videoURL));
+      auto own = record.find("language");
+      if (own == record.end() || !own->is_array()) return;
+      for (size_t k = 0; k < d->language.size() && k < 2; ++k) {
+        const std::string slot = at + ".language[" + std::to_string(k) + "]";
+        if (k >= own->size() || !(*own)[k].is_object()) {
+          report(slot + ": missing, " + detailName + " has it");
+          continue;
+        }
+        for (const char* key : {"name", "description"}) {
+          std::string mine = (*own)[k].value(key, "");
+          const std::string& theirs = key[0] == 'n' ? d->language[k].name : d->language[k].description;
+          if (mine != theirs)
+            report(slot + "." + key + ": " + show(mine) + " differs from " + detailName + ": " + show(theirs));
+        }
+      }
+    });
+  });
 }
 
-void checkPartListsAlign(Content& content, const fs::path& root, const Report& report) {
-  std::vector<PartList> scanner, viewer;
-  const auto files = sceneFiles(root);  // the lists point into these
-  for (auto& [file, scene] : files) {
-    const json& nodes = nodesOf(scene);
-    if (file == "assets/scenes/Scan v3.json") collect(nodes, "nodes", file, kScanners, 1, scanner);
-    if (file == "assets/scenes/ExplodedViewer2.json") collect(nodes, "nodes", file, &kViewer, 1, viewer);
-  }
-  if (scanner.empty() || viewer.empty()) return;  // nothing to line up
-  const PartList& s = scanner.front();
-  for (const PartList& v : viewer) {
-    size_t n = std::max(s.parts->size(), v.parts->size());
-    for (size_t i = 0; i < n; ++i) {
-      std::string at = v.place + "[" + std::to_string(i) + "]";
-      if (i >= v.parts->size()) {
-        report(v.file + ": " + v.place + ": has no entry " + std::to_string(i) + " for \"chosenPart\" " +
-               std::to_string(i + 1) + " of " + s.file);
-        continue;
-      }
-      if (i >= s.parts->size()) {
-        report(v.file + ": " + at + ": no part of " + s.file + " stores \"chosenPart\" " + std::to_string(i + 1));
-        continue;
-      }
-      const content::Detail* a = detailOf(content, (*s.parts)[i]);
-      const content::Detail* b = detailOf(content, (*v.parts)[i]);
-      if (a && b && a != b)
-        report(v.file + ": " + at + ".detail: \"" + b->assetPath() + "\", but \"chosenPart\" " +
-               std::to_string(i + 1) + " is \"" + a->assetPath() + "\" in " + s.file);
-    }
-  }
-}
-
-void checkVideoLinks(Content& content, const fs::path& root, const Report& report) {
+void checkVideoLinks(Content& content, const SceneViews& scenes, const Report& report) {
   for (const auto& [path, asset] : content.loadedAssets()) {
     const auto* d = dynamic_cast<const content::Detail*>(asset.get());
     if (d && !d->videoURL.empty() && !isWellFormedAbsoluteUri(d->videoURL))
       report("assets/" + path + ": videoURL: " + show(d->videoURL) + " is not a well-formed absolute URI");
   }
-  const auto files = sceneFiles(root);
-  for (auto& [file, scene] : files) {
-    std::vector<PartList> lists;
-    collect(nodesOf(scene), "nodes", file, kScanners, std::size(kScanners), lists);
-    for (auto& list : lists)
-      for (size_t i = 0; i < list.parts->size(); ++i) {
-        std::string url = (*list.parts)[i].value("videoURL", "");
-        if (!url.empty() && !isWellFormedAbsoluteUri(url))
-          report(file + ": " + list.place + "[" + std::to_string(i) + "].videoURL: " + show(url) +
-                 " is not a well-formed absolute URI");
-      }
-  }
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    forEachRecord(c.fields, [&](const json& record, const std::string& field) {
+      auto v = record.find("videoURL");
+      if (v == record.end() || !v->is_string()) return;
+      const std::string url = v->get<std::string>();
+      if (!url.empty() && !isWellFormedAbsoluteUri(url))
+        report(c.scene.file + ": " + c.place + field + ".videoURL: " + show(url) +
+               " is not a well-formed absolute URI");
+    });
+  });
 }
 
-void checkPictureRichness(Content&, const fs::path& root, const Report& report, std::ostream& out) {
-  std::set<std::string> used;
-  for (auto& [file, scene] : sceneFiles(root)) pictures(nodesOf(scene), used);
-  for (const std::string& rel : used) {
+void checkPrintedSizes(const SceneViews& scenes, const Report& report) {
+  const vision::SheetOptions sheet;
+  scenes.forEachComponent([&](const ComponentAt& c) {
+    if (c.type != "Trackable") return;
+    const bool picture = c.fields.value("kind", "imageTarget") == "imageTarget";
+    if (!picture && c.fields.value("kind", "") != "marker") return;
+    auto w = c.fields.find("width");
+    if (w != c.fields.end() && !w->is_number()) return;  // the builder reports it
+    const double printed = (picture ? sheet.pictureWidthMm : sheet.markerSizeMm) / 1000.0;
+    const double width = w == c.fields.end() ? Trackable().width : w->get<double>();
+    auto metres = [](double m) {
+      std::ostringstream s;
+      s << m;
+      return s.str();
+    };
+    if (std::abs(width - printed) > 1e-4)
+      report(c.scene.file + ": " + c.place + ".width: " +
+             (w == c.fields.end() ? "missing (" + metres(width) + " by default)" : metres(width)) +
+             ", but the printable sheet prints " + (picture ? "pictures " : "markers ") + metres(printed) +
+             " m wide: poses from a printout would come out at the wrong distance");
+  });
+}
+
+void checkPictureRichness(const fs::path& root, const SceneViews& scenes, const Report& report, std::ostream& out) {
+  for (const std::string& rel : pictures(scenes)) {
     vision::Image img = vision::loadImage((root / rel).string().c_str(), 1);
     if (img.empty()) continue;  // a missing picture is the scene check's to report
     int score = static_cast<int>(vision::rateFeatureRichness(img.view()).score + 0.5f);

@@ -98,7 +98,7 @@ bool SceneExpansion::expandScene(const std::string& name, json& doc, int& langua
     json baseDoc;
     std::string err;
     if (!readJson_(root_ / "scenes" / (baseName + ".json"), baseDoc, err)) {
-      error(overlays.back().first, "base", "the base scene \"" + baseName + "\" cannot be read: " + err);
+      error(overlays.back().first, "base", "the base scene \"" + baseName + "\": " + err);
       return false;
     }
     doc = std::move(baseDoc);
@@ -148,7 +148,7 @@ const json* SceneExpansion::nodeFile(const std::string& path, const std::string&
   json j;
   std::string err;
   if (!readJson_(root_ / rel, j, err)) {
-    errors_.push_back(where + ": the node file \"" + path + "\" cannot be read: " + err);
+    errors_.push_back(where + ": the node file \"" + path + "\": " + err);
     return nullptr;
   }
   if (!j.is_object() || !j.contains("name")) {
