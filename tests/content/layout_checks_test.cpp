@@ -90,10 +90,10 @@ TEST_F(LayoutChecksTest, InstanceAndOverlayProblemsNameTheFileAndThePlace) {
   auto lines = run([](Content&, const SceneViews& v, const Report& r) { checkExpansion(v, r); });
   const std::string all = joined(lines);
   for (const char* w : {
-           R"(assets/scenes/Scan.json: nodes[1].instance: the node file "models/pistn.json" cannot be read)",
+           R"(assets/scenes/Scan.json: nodes[1].instance: the node file "models/pistn.json": cannot be read)",
            R"(assets/scenes/Scan.json: nodes[2].overrides.Skirt: "models/piston.json" has no node "Skirt")",
            R"(assets/scenes/Scan_my.json: nodes.Canvas/Heading: the base scene has no node "Canvas/Heading")",
-           R"(assets/scenes/Orphan_my.json: base: the base scene "Orphan" cannot be read)",
+           R"(assets/scenes/Orphan_my.json: base: the base scene "Orphan": cannot be read)",
        })
     EXPECT_NE(all.find(w), std::string::npos) << w << "\n" << all;
   EXPECT_EQ(all.find("Scan_same.json"), std::string::npos) << all;  // an overlay without changes is fine
