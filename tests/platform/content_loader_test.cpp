@@ -1,5 +1,5 @@
 // Scenes and assets read from JSON: what loads, what is refused and how the refusal reads;
-// copies of a node tree.
+// the content layout's instances, overlays and texts from Details; copies of a node tree.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -169,6 +170,155 @@ TEST_F(ContentTest, CopyingFieldsKeepsReferencesAndValues) {
 
 namespace el {
 namespace {
+
+struct Text {
+  std::string name;
+  std::string description;
+  void describe(Fields& f) {
+    f("name", name);
+    f("description", description);
+  }
+};
+struct Entry {
+  std::string name;
+  std::string videoURL;
+  std::vector<Text> language;
+  std::string detail;  // a path here: the test reads what the loader filled in
+  void describe(Fields& f) {
+    f("name", name);
+    f("videoURL", videoURL);
+    f("language", language);
+    f("detail", detail);
+  }
+};
+class Lister : public Component {
+  EL_TYPE(Lister)
+ public:
+  std::vector<Entry> entries;
+  void describe(Fields& f) override { f("entries", entries); }
+};
+
+// The content layout's shorthand: node files instanced with overrides, overlay scenes on a
+// base, records that take their texts from a Detail.
+class ExpansionTest : public ContentTest {
+ protected:
+  void SetUp() override {
+    ContentTest::SetUp();
+    registerBehaviour<Lister>();
+    for (auto* d : {"models", "details"}) fs::create_directories(dir / d);
+    // A part of two pieces: the second sits 0.1 up and is grey.
+    put("models/piston.json", R"({"name": "Piston", "children": [
+        {"name": "Crown", "position": [0, 0.1, 0], "components": [{"type": "MeshRenderer", "primitive": "cylinder", "color": "#808080"}]},
+        {"name": "Skirt", "components": [{"type": "MeshRenderer", "primitive": "box"}]}]})");
+    put("details/piston.json", R"({"type": "Detail", "name": "Piston", "videoURL": "asset://videos/piston.html",
+        "language": [{"name": "Piston", "description": "Moves up and down."}, {"name": "Omboh", "description": "Bergerak turun naik."}]})");
+  }
+  void put(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+TEST_F(ExpansionTest, AnInstanceIsTheFilesTreeWithItsOwnTransformAndOverrides) {
+  put("scenes/S.json", R"({"nodes": [
+      {"instance": "models/piston.json", "position": [1, 2, 3], "active": false,
+       "overrides": {"Crown": {"position": [0, 0.5, 0], "components": {"MeshRenderer": {"color": "#FF0000"}}}},
+       "children": [{"name": "Label"}]},
+      {"name": "Top", "instance": "models/piston.json#Crown", "position": [0, 0, 0]}]})");
+  Scene s("S", 0);
+  ASSERT_TRUE(content->buildScene("S", s)) << errors();
+  Node* piston = s.find("Piston");
+  ASSERT_NE(piston, nullptr);
+  EXPECT_FALSE(piston->activeSelf());
+  EXPECT_FLOAT_EQ(piston->localPosition().y, 2);
+  ASSERT_EQ(piston->children().size(), 3u);  // the file's two, then its own
+  EXPECT_EQ(piston->children()[2]->name(), "Label");
+  Node* crown = s.find("Piston/Crown");
+  EXPECT_FLOAT_EQ(crown->localPosition().y, 0.5f);
+  auto* r = crown->getComponent<MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_FLOAT_EQ(r->color.r, 1);
+  EXPECT_EQ(r->primitive, Primitive::Cylinder);  // fields the override leaves keep the file's
+  // A part of the file: the subtree, under the instancing node's name and transform.
+  Node* top = s.find("Top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_FLOAT_EQ(top->localPosition().y, 0);
+  EXPECT_NE(top->getComponent<MeshRenderer>(), nullptr);
+  // The file itself is untouched for the next instance.
+  Scene again("S", 0);
+  ASSERT_TRUE(content->buildScene("S", again));
+  EXPECT_FLOAT_EQ(again.find("Top")->getComponent<MeshRenderer>()->color.r, 128 / 255.0f);
+}
+
+TEST_F(ExpansionTest, AnOverlayIsItsBaseWithItsChangesAndLanguage) {
+  put("scenes/Base.json", R"({"nodes": [{"name": "Canvas", "children": [{"name": "Title", "active": true}]},
+                                        {"instance": "models/piston.json"}]})");
+  put("scenes/Base_my.json", R"({"base": "Base", "language": 1, "nodes": {
+      "Canvas/Title": {"active": false}, "Piston/Skirt": {"children": [{"instance": "models/piston.json#Crown"}]}}})");
+  Scene base("Base", 0), my("Base_my", 1);
+  ASSERT_TRUE(content->buildScene("Base", base)) << errors();
+  ASSERT_TRUE(content->buildScene("Base_my", my)) << errors();
+  EXPECT_EQ(base.language(), -1);
+  EXPECT_EQ(my.language(), 1);
+  EXPECT_TRUE(base.find("Canvas/Title")->activeSelf());
+  EXPECT_FALSE(my.find("Canvas/Title")->activeSelf());
+  EXPECT_NE(my.find("Piston/Skirt/Crown"), nullptr);
+}
+
+TEST_F(ExpansionTest, ARecordNamingADetailTakesTheTextsItDoesNotSet) {
+  put("scenes/S.json", R"({"nodes": [{"name": "List", "components": [{"type": "Lister", "entries": [
+      {"detail": "details/piston.json"},
+      {"detail": "details/piston.json", "name": "0: Piston", "language": [{"name": "Own"}]},
+      {"name": "Plain"}]}]}]})");
+  Scene s("S", 0);
+  ASSERT_TRUE(content->buildScene("S", s)) << errors();
+  auto& e = s.find("List")->getComponent<Lister>()->entries;
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].name, "Piston");
+  EXPECT_EQ(e[0].videoURL, "asset://videos/piston.html");
+  ASSERT_EQ(e[0].language.size(), 2u);
+  EXPECT_EQ(e[0].language[1].name, "Omboh");
+  EXPECT_EQ(e[0].language[1].description, "Bergerak turun naik.");
+  EXPECT_EQ(e[1].name, "0: Piston");  // the record's own fields win
+  ASSERT_EQ(e[1].language.size(), 1u);
+  EXPECT_EQ(e[1].language[0].name, "Own");
+  EXPECT_EQ(e[1].videoURL, "asset://videos/piston.html");
+  EXPECT_EQ(e[2].name, "Plain");
+  EXPECT_TRUE(e[2].language.empty());
+}
+
+TEST_F(ExpansionTest, MistakesAreRefusedNamingFileAndPlace) {
+  put("models/loop.json", R"({"name": "Loop", "children": [{"instance": "models/loop.json"}]})");
+  put("scenes/Other_my.json", R"({"base": "Other_my", "language": 1})");
+  struct Case {
+    const char* scene;
+    const char* message;
+  } cases[] = {
+      {R"({"nodes": [{"instance": "models/none.json"}]})",
+       "assets/scenes/Bad.json: nodes[0].instance: the node file \"models/none.json\": cannot be read"},
+      {R"({"nodes": [{"instance": "models/piston.json#Rod"}]})", "nodes[0].instance: the node file \"models/piston.json\" has no node \"Rod\""},
+      {R"({"nodes": [{"instance": "../piston.json"}]})", "nodes[0].instance: \"../piston.json\" is not a path under assets/"},
+      {R"({"nodes": [{"instance": 3}]})", "nodes[0].instance: expected the path of a node file"},
+      {R"({"nodes": [{"instance": "models/loop.json"}]})", "assets/models/loop.json: children[0].instance: \"models/loop.json\" instances itself"},
+      {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Rod": {"active": false}}}]})",
+       "nodes[0].overrides.Rod: \"models/piston.json\" has no node \"Rod\""},
+      {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Crown": {"components": {"Label": {"text": "x"}}}}}]})",
+       "nodes[0].overrides.Crown.components.Label: the node has no Label to change"},
+      {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Crown": {"colour": "#fff"}}}]})",
+       "nodes[0].overrides.Crown.colour: unknown change"},
+      {R"({"base": "Nowhere"})", "assets/scenes/Bad.json: base: the base scene \"Nowhere\": cannot be read"},
+      {R"({"base": "Other_my"})", "assets/scenes/Other_my.json: base: the scene \"Other_my\" is its own base"},
+      {R"({"base": "Good", "nodes": {"Missing/Node": {"active": false}}})",
+       "assets/scenes/Bad.json: nodes.Missing/Node: the base scene has no node \"Missing/Node\""},
+      {R"({"base": "Good", "language": 7})", "assets/scenes/Bad.json: language: expected 0 (English) or 1 (Malay)"},
+      {R"({"base": "Good", "extra": 1})", "assets/scenes/Bad.json: extra: unknown overlay field"},
+  };
+  put("scenes/Good.json", R"({"nodes": [{"name": "R"}]})");
+  for (auto& c : cases) {
+    put("scenes/Bad.json", c.scene);
+    Scene s("Bad", 0);
+    EXPECT_FALSE(content->buildScene("Bad", s)) << c.scene;
+    EXPECT_TRUE(s.roots().empty());
+    EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors();
+  }
+}
 
 TEST(EaseFieldTest, ContentNamesFollowTheCurves) {
   for (int i = 0; i < kEaseCount; ++i)
