@@ -23,31 +23,9 @@
 
 namespace el::scantest {
 
-// The nodes of one part: tracked hologram (with a renderer), preview, centre hologram.
-struct PartNodes {
-  Node* hologram = nullptr;
-  Node* preview = nullptr;
-  Node* center = nullptr;
-  MeshRenderer* holoRenderer = nullptr;
-  MeshRenderer* centerRenderer = nullptr;
-};
-
 class ScanTest : public ScanScene {
  protected:
-  void SetUp() override {
-    ScanScene::SetUp();
-    writeScenes({"Home", "Scan v3", "ExplodedViewer2"});
-  }
-
-  // Starts the app in "Scan v3" and builds the fixture into it; `prepare` may change fields
-  // before the scene wakes (as content would).
-  void start(const std::function<void()>& prepare = {}) {
-    startWithTree("Scan v3", [&] {
-      std::unique_ptr<Node> tree = build();
-      if (prepare) prepare();
-      return tree;
-    });
-  }
+  ScanTest() : ScanScene("Scan v3") {}
 
   // ---- what the scene shows
   bool drawnOverTarget(const PartNodes& p) const {
@@ -118,7 +96,7 @@ class ScanTest : public ScanScene {
     return t;
   }
 
-  std::unique_ptr<Node> build() {
+  std::unique_ptr<Node> build() override {
     auto tree = std::make_unique<Node>("Scan");
     Node* world = tree.get();
     cameraNode = world->addChild("ARCamera");

@@ -1,14 +1,16 @@
 #pragma once
-// What the scan scenes built in code share: the headless app on 0.05 s frames, the canvas the
-// scanners drive (the details panel with its play and video controls, the exploded-view
-// control, the home button, the reticle, and the sub-component panel with its menu and entry
-// template), and texts in English and Malay with their clips.
+// What the scan scenes built in code share: the headless app on 0.05 s frames started in the
+// scene, the canvas the scanners drive (the details panel with its play and video controls, the
+// exploded-view control, the home button, the reticle, and the sub-component panel with its
+// menu and entry template), and texts in English and Malay with their clips.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Localization.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -26,9 +28,36 @@ constexpr double kFrame = 0.05;
 // Clip lengths (seconds) of the narration.
 constexpr double kBeep = 0.2, kName = 0.5, kDescription = 1.0;
 
+// The nodes of one part or sub-component: the hologram over its target, the preview and the
+// centre hologram, and the renderers on the first and last where the scene gives them one.
+struct PartNodes {
+  Node* hologram = nullptr;
+  Node* preview = nullptr;
+  Node* center = nullptr;
+  MeshRenderer* holoRenderer = nullptr;
+  MeshRenderer* centerRenderer = nullptr;
+};
+
 class ScanScene : public testing::AppFixture {
  protected:
-  ScanScene() : AppFixture(kFrame) {}
+  // The scan scene `scene` between "Home" and "ExplodedViewer2" in the build list.
+  explicit ScanScene(std::string scene) : AppFixture(kFrame), scene_(std::move(scene)) {}
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    writeScenes({"Home", scene_, "ExplodedViewer2"});
+  }
+
+  // Starts the app in the scan scene and adds the tree `build` makes to it; `prepare` may
+  // change fields before the scene wakes, as content would.
+  void start(const std::function<void()>& prepare = {}) {
+    startWithTree(scene_, [&] {
+      std::unique_ptr<Node> tree = build();
+      if (prepare) prepare();
+      return tree;
+    });
+  }
+  virtual std::unique_ptr<Node> build() = 0;
 
   // The canvas under `world`, its nodes kept in the members below.
   void buildCanvas(Node* world) {
@@ -123,6 +152,7 @@ class ScanScene : public testing::AppFixture {
   const Color enabled{0, 1, 0, 1}, disabled{0.5f, 0.5f, 0.5f, 1};
 
  private:
+  std::string scene_;
   std::unique_ptr<Picture> pauseSprite_;
 };
 

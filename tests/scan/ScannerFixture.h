@@ -10,7 +10,6 @@
 // With `withDual` set, a DualScannerHandler is placed after the scanner (overriding it), with
 // two pictures whose CustomImageHandlers hand it their records.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,29 +26,9 @@
 
 namespace el::scantest {
 
-// The nodes of one item: hologram on the marker, preview, centre hologram.
-struct ItemNodes {
-  Node* hologram = nullptr;
-  Node* preview = nullptr;
-  Node* center = nullptr;
-};
-
 class ScannerTest : public ScanScene {
  protected:
-  void SetUp() override {
-    ScanScene::SetUp();
-    writeScenes({"Home", "Scan Markers", "ExplodedViewer2"});
-  }
-
-  // Starts the app in "Scan Markers" and builds the fixture into it; `prepare` may change
-  // fields before the scene wakes, as content would.
-  void start(const std::function<void()>& prepare = {}) {
-    startWithTree("Scan Markers", [&] {
-      std::unique_ptr<Node> tree = build();
-      if (prepare) prepare();
-      return tree;
-    });
-  }
+  ScannerTest() : ScanScene("Scan Markers") {}
 
   // ---- what the scene shows (through the scanner that runs)
   ScannerHandler* running() const { return dual ? dual : scanner; }
@@ -69,7 +48,7 @@ class ScannerTest : public ScanScene {
   TrackerCamera* trackerCamera = nullptr;
   Node* markerContainer = nullptr;
   AudioSource* audio = nullptr;
-  ItemNodes piston, crank, valve, ring, pin, spring;
+  PartNodes piston, crank, valve, ring, pin, spring;
   // The dual scene's pictures and what is drawn over them.
   Trackable* posterPicture = nullptr;
   Trackable* chartPicture = nullptr;
@@ -79,8 +58,8 @@ class ScannerTest : public ScanScene {
   MeshRenderer* chartModel = nullptr;
 
  private:
-  ItemNodes itemNodes(Node* centre, const std::string& name, Node* hologram = nullptr) {
-    ItemNodes n;
+  PartNodes itemNodes(Node* centre, const std::string& name, Node* hologram = nullptr) {
+    PartNodes n;
     n.hologram = hologram;
     if (!n.hologram) {
       n.hologram = markerContainer->addChild(name + "Hologram");
@@ -94,7 +73,7 @@ class ScannerTest : public ScanScene {
     return n;
   }
 
-  static void fill(content::Component& c, const std::string& name, const ItemNodes& n,
+  static void fill(content::Component& c, const std::string& name, const PartNodes& n,
                    std::vector<content::Localization> language, const std::string& url) {
     c.name = name;
     c.hologram = n.hologram;
@@ -104,7 +83,7 @@ class ScannerTest : public ScanScene {
     c.videoURL = url;
   }
 
-  std::unique_ptr<Node> build() {
+  std::unique_ptr<Node> build() override {
     auto tree = std::make_unique<Node>("Scan");
     Node* world = tree.get();
     cameraNode = world->addChild("ARCamera");
