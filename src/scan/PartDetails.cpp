@@ -88,7 +88,7 @@ void PartDetails::openVideoLink(const content::Component* shown) const {
 Task PartDetails::narrate(Narration n) {
   narrating = true;
   showNarrating(true);
-  if (n.nextFrame) co_await nextFrame();
+  if (n.startsNextFrame) co_await nextFrame();
   if (!n.fromControl) co_await play(beep);
   co_await play(n.clip(false));
   if (n.fromControl || useAutoNarration) {

@@ -77,7 +77,7 @@ class PartDetails {
   struct Narration {
     std::function<Ref<AudioClip>(bool description)> clip;
     bool fromControl = false;            // asked from the play control
-    bool nextFrame = false;              // begins a frame after it is started
+    bool startsNextFrame = false;        // it begins a frame after it is started
     bool descriptionAfterPause = false;  // the description clip is asked for again after the pause
   };
   // The beep (not from the play control), the spoken title, then, from the play control or with

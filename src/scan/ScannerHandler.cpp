@@ -282,13 +282,12 @@ void ScannerHandler::LoadSavedMarker(int id) {
 }
 
 Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
-  // A frame after it is started; the description clip is asked for again after the pause.
   return details.narrate({.clip =
                               [this, part = std::move(part)](bool description) {
                                 return PartDetails::clipOf(languageOf(part), description);
                               },
                           .fromControl = ignoreAutoNarration,
-                          .nextFrame = true,
+                          .startsNextFrame = true,
                           .descriptionAfterPause = true});
 }
 

@@ -18,7 +18,7 @@ TEST_F(ScanTest, StartsScanningWithTheHomeButtonSlidingIn) {
   EXPECT_EQ(scanner->trackables.size(), 3u);
   EXPECT_EQ(tracker().markerManager().markerFound.count(), 1u);
   EXPECT_EQ(tracker().focusMode(), FocusMode::ContinuousAuto);
-  EXPECT_FALSE(explodedButton->activeSelf());
+  EXPECT_FALSE(explodedNode->activeSelf());
   EXPECT_EQ(scanner->details.playIcon->color, disabled);
   wait(0.5);
   EXPECT_EQ(reticle->node()->localScale(), Vec3::one()) << "shown while scanning";
@@ -71,7 +71,7 @@ TEST_F(ScanTest, ThePictureUnderTheCentreRayIsSelected) {
   EXPECT_TRUE(piston.preview->activeSelf());
   EXPECT_TRUE(drawnOverTarget(piston)) << "scanning switched it off; the picture brings it back";
   EXPECT_FALSE(drawnOverTarget(crank));
-  EXPECT_TRUE(explodedButton->activeSelf());
+  EXPECT_TRUE(explodedNode->activeSelf());
   EXPECT_EQ(scanner->details.playIcon->color, enabled);
   EXPECT_EQ(scanner->details.videoIcon->color, enabled);
   EXPECT_TRUE(crankPicture->trackingEnabled()) << "in view: keeps tracking";
@@ -298,7 +298,7 @@ TEST_F(ScanTest, ReturningToScanningClearsTheSelection) {
   EXPECT_EQ(scanner->details.descriptionLabel->text, "");
   EXPECT_FALSE(piston.preview->activeSelf());
   EXPECT_FALSE(piston.hologram->activeSelf());
-  EXPECT_FALSE(explodedButton->activeSelf());
+  EXPECT_FALSE(explodedNode->activeSelf());
   EXPECT_EQ(scanner->details.videoLabel->color, disabled);
   EXPECT_FALSE(pistonPicture->node()->getComponent<Canvas>()->enabled());
   EXPECT_TRUE(pistonHandler->collider->enabled()) << "still in view: the ray can pick it again";
@@ -326,7 +326,7 @@ TEST_F(ScanTest, TheExplodedViewTakesTheOneBasedIndex) {
   start();
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);
-  ASSERT_TRUE(explodedButton->getComponent<Button>()->click());
+  ASSERT_TRUE(explodedNode->getComponent<Button>()->click());
   EXPECT_EQ(Prefs::GetInt("chosenPart", 0), 1);
   EXPECT_EQ(Prefs::GetInt("centerLock", 0), 1);
   frames(2);
@@ -336,7 +336,7 @@ TEST_F(ScanTest, TheExplodedViewTakesTheOneBasedIndex) {
 TEST_F(ScanTest, APartWithoutExplodedViewHidesTheButtonAndIsNotHandedOver) {
   start();
   showMarker(MarkerInstanceId::numeric(2));
-  EXPECT_FALSE(explodedButton->activeSelf());
+  EXPECT_FALSE(explodedNode->activeSelf());
   scanner->GoToExplodedView(scanner->engineParts[1]);
   EXPECT_FALSE(Prefs::HasKey("chosenPart"));
   EXPECT_FALSE(Prefs::HasKey("centerLock"));

@@ -1,51 +1,28 @@
 // The shell on the shipped "Home" scene plus two small scenes of the test's own.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "app/App.h"
-#include "platform/core/Log.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/Anchor.h"
 #include "shell/PersistentObject.h"
 #include "platform/ui/UiTweens.h"
+#include "support/AppFixture.h"
 
 namespace el {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path root = fs::path(::testing::TempDir()) / ("shell_" + name);
-    fs::remove_all(root);
-    fs::create_directories(root / "assets/scenes");
-    fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "scenes/Home.json", root / "assets/scenes/Home.json");
-    fs::create_directories(root / "assets/pictures");
-    fs::copy_file(fs::path(ENGINELAB_SOURCE_ASSETS) / "pictures/logo.png", root / "assets/pictures/logo.png");
-    std::ofstream(root / "assets/scenes/build.json") << R"(["Home", "ExplodedViewer2", "Other"])";
-    std::ofstream(root / "assets/scenes/ExplodedViewer2.json") << R"({"nodes": [{"name": "Viewer"}]})";
-    std::ofstream(root / "assets/scenes/Other.json") << R"({"nodes": [{"name": "Other"}]})";
-    app::Options o;
-    o.headless = true;
-    o.quiet = true;
-    o.dataDir = (root / "data").string();
-    o.assets = (root / "assets").string();
-    app_ = std::make_unique<app::App>(o);
-    ASSERT_TRUE(app_->start());
+    AppFixture::SetUp();
+    copyShippedAsset("scenes/Home.json");
+    copyShippedAsset("pictures/logo.png");
+    writeAsset("scenes/ExplodedViewer2.json", R"({"nodes": [{"name": "Viewer"}]})");
+    writeAsset("scenes/Other.json", R"({"nodes": [{"name": "Other"}]})");
+    writeScenes({"Home", "ExplodedViewer2", "Other"});
+    ASSERT_TRUE(startApp());
     frames(200);  // the home screen is up
   }
-  void TearDown() override { app_.reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) app_->frame();
-  }
   RectTransform* rect(const char* path) { return rectOf(findNode(path)); }
-  std::unique_ptr<app::App> app_;
 };
 
 TEST_F(ShellTest, PausingKeepsTheChosenPartOnlyInTheExplodedViewer) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/SceneFixture.h"
+#include "support/AppFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -17,10 +17,10 @@
 
 namespace el::testing {
 
-class ViewerScene : public SceneFixture {
+class ViewerScene : public AppFixture {
  protected:
   void SetUp() override {
-    SceneFixture::SetUp();
+    AppFixture::SetUp();
     mainMaterial.color = {1, 1, 1, 1};
     unselectedMaterial.color = {1, 1, 1, 0.3f};
     scenes({{"ExplodedViewer2", [this](Scene& s) { build(s); }}, {"Scan v3", [this](Scene& s) {
@@ -31,7 +31,7 @@ class ViewerScene : public SceneFixture {
 
   // Loads the scene and runs its start-up and the first selection move.
   void open() {
-    ASSERT_TRUE(rt.loadNow("ExplodedViewer2"));
+    ASSERT_TRUE(runtime().loadNow("ExplodedViewer2"));
     viewer = findNode("Viewer")->getComponent<ExViewer2>();
     camera = findNode("Camera")->getComponent<Camera>();
     wait(0.5);

@@ -269,7 +269,7 @@ TEST_F(ViewerTest, APartWithoutComponentsHidesTheExplodeButtonAndStillToggles) {
 
 TEST_F(ViewerTest, WithoutACameraOneIsMade) {
   withCamera = false;
-  ASSERT_TRUE(rt.loadNow("ExplodedViewer2"));
+  ASSERT_TRUE(runtime().loadNow("ExplodedViewer2"));
   viewer = findNode("Viewer")->getComponent<ExViewer2>();
   ASSERT_TRUE(viewer->cam);
   EXPECT_NE(viewer->cam->node(), findNode("Camera"));
@@ -302,7 +302,7 @@ TEST_F(ViewerTest, DestroyingTheViewerClearsTheListenersAddedAtRunTime) {
 }
 
 TEST_F(ViewerTest, AMissingMeshIsReportedAtStartUp) {
-  ASSERT_TRUE(rt.loadNow("ExplodedViewer2"));
+  ASSERT_TRUE(runtime().loadNow("ExplodedViewer2"));
   viewer = findNode("Viewer")->getComponent<ExViewer2>();
   viewer->parts[1].mesh = nullptr;
   frames(1);

@@ -22,8 +22,7 @@ struct DesktopOptions {
   bool pace = true;
 };
 
-// Registers the "desktop" backend (tried before headless) and the snapshot effect's behaviour
-// type. Call once before the app starts.
+// Registers the "desktop" backend (tried before headless). Call once before the app starts.
 void registerDesktopBackend(DesktopOptions options = {});
 std::unique_ptr<Backend> makeDesktopBackend(DesktopOptions options);
 

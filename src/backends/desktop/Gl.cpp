@@ -86,20 +86,29 @@ Mat4 viewMatrix(Vec3 position, Quat rotation) {
 }
 
 namespace {
+// Whether a shader compiled or a program linked (`status`); when not, its info log is logged
+// with what failed ("compile", "link") and it is deleted.
+template <class Get, class InfoLog, class Delete>
+bool succeeded(GLuint id, GLenum status, Get get, InfoLog infoLog, Delete del, const char* name,
+               const char* what) {
+  GLint ok = 0;
+  get(id, status, &ok);
+  if (ok) return true;
+  char msg[2048];
+  infoLog(id, sizeof msg, nullptr, msg);
+  Log::error(std::string("Shader ") + name + " does not " + what + ": " + msg);
+  del(id);
+  return false;
+}
+
 GLuint compile(const char* name, GLenum kind, const char* src) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char msg[2048];
-    glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-    Log::error(std::string("Shader ") + name + " does not compile: " + msg);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  return succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, name,
+                   "compile")
+             ? s
+             : 0;
 }
 }  // namespace
 
@@ -113,16 +122,10 @@ GLuint makeProgram(const char* name, const char* vertex, const char* fragment) {
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char msg[2048];
-    glGetProgramInfoLog(p, sizeof msg, nullptr, msg);
-    Log::error(std::string("Shader ") + name + " does not link: " + msg);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, name,
+                   "link")
+             ? p
+             : 0;
 }
 
 Texture makeTexture(int w, int h, const void* pixels, GLenum format, bool linear) {

@@ -185,6 +185,21 @@ SheetLayout layoutMarkerSheet(const std::vector<SheetPart>& parts, const SheetOp
   return layout;
 }
 
+namespace {
+// Page `page` drawn on an RGB image surface of `pixelsPerMm`; the caller destroys it.
+cairo_surface_t* drawPageImage(const std::vector<SheetPart>& parts, const SheetOptions& o,
+                               const SheetLayout& layout, int page, float pixelsPerMm) {
+  int w = int(std::lround(o.pageWidthMm * pixelsPerMm));
+  int h = int(std::lround(o.pageHeightMm * pixelsPerMm));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, pixelsPerMm, pixelsPerMm);
+  drawPage(cr, parts, o, layout, page);
+  cairo_destroy(cr);
+  return s;
+}
+}  // namespace
+
 bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& o,
                        const std::string& path, std::string* error, float pngPixelsPerMm) {
   auto fail = [&](const std::string& why) {
@@ -215,13 +230,7 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
   if (ext == ".png") {
     std::filesystem::path stem = std::filesystem::path(path).replace_extension();
     for (int p = 0; p < layout.pages; ++p) {
-      int w = int(std::lround(o.pageWidthMm * pngPixelsPerMm));
-      int h = int(std::lround(o.pageHeightMm * pngPixelsPerMm));
-      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-      cairo_t* cr = cairo_create(s);
-      cairo_scale(cr, pngPixelsPerMm, pngPixelsPerMm);
-      drawPage(cr, parts, o, layout, p);
-      cairo_destroy(cr);
+      cairo_surface_t* s = drawPageImage(parts, o, layout, p, pngPixelsPerMm);
       std::string file = p == 0 ? path : stem.string() + "-" + std::to_string(p + 1) + ".png";
       cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
       cairo_surface_destroy(s);
@@ -235,15 +244,10 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
 
 Image renderSheetPage(const std::vector<SheetPart>& parts, const SheetOptions& o, int page,
                       float pixelsPerMm) {
-  SheetLayout layout = layoutMarkerSheet(parts, o);
-  int w = int(std::lround(o.pageWidthMm * pixelsPerMm));
-  int h = int(std::lround(o.pageHeightMm * pixelsPerMm));
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_scale(cr, pixelsPerMm, pixelsPerMm);
-  drawPage(cr, parts, o, layout, page);
-  cairo_destroy(cr);
+  cairo_surface_t* s = drawPageImage(parts, o, layoutMarkerSheet(parts, o), page, pixelsPerMm);
   cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s);
+  int h = cairo_image_surface_get_height(s);
   Image out(w, h, 1);
   const unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);

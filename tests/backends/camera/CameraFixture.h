@@ -1,7 +1,7 @@
 #pragma once
 // A scene built in code for the camera feed: an AR camera (Camera + TrackerCamera), picture
-// trackables and a coded-marker slot, run by a Runtime at 30 frames a second, so camera frame k
-// is due in app frame k + 1. Sources and analysers can be scripted: ScriptedAnalyser says per
+// trackables and a coded-marker slot, run by the headless app at 30 frames a second, so camera
+// frame k is due in app frame k + 1. Sources and analysers can be scripted: ScriptedAnalyser says per
 // camera frame what is seen, optionally after a delay (a slow machine).
 
 #include <gtest/gtest.h>
@@ -16,10 +16,9 @@
 #include "backends/camera/CameraFeed.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
-#include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Picture.h"
+#include "support/AppFixture.h"
 
 namespace el::camera::test {
 
@@ -71,28 +70,23 @@ inline Sighting marker(int id, float z = 0.4f) {
   return s;
 }
 
-class CameraSceneTest : public ::testing::Test {
+class CameraSceneTest : public el::testing::AppFixture {
  protected:
+  CameraSceneTest() : AppFixture(kFrame) {}
+
   void SetUp() override {
-    Log::setEcho(false);
-    Log::clear();
-    tracker().reset();
-    SceneSource src;
-    src.buildList = {"Scan"};
-    src.build = [](const std::string&, Scene&) { return true; };
-    rt.setSceneSource(src);
-    ASSERT_TRUE(rt.loadNow("Scan"));
-    Node* cam = rt.activeScene()->createRoot("ARCamera");
+    AppFixture::SetUp();
+    scenes({{"Scan", [](Scene&) {}}});
+    ASSERT_TRUE(runtime().loadNow("Scan"));
+    Node* cam = runtime().activeScene()->createRoot("ARCamera");
     cam->setPosition({0, 1, 0});  // off the origin, so camera-relative poses show
     cam->addComponent<Camera>()->cameraImageBackground = true;
     pictureAsset.file = "/nowhere/piston.png";
     pictureAsset.width = 800;
     pictureAsset.height = 600;
   }
-  void TearDown() override { tracker().reset(); }
-
   Trackable* addPicture(const std::string& name) {
-    Node* n = rt.activeScene()->createRoot(name);
+    Node* n = runtime().activeScene()->createRoot(name);
     auto* t = n->addComponent<Trackable>();
     t->picture = Ref<Picture>(&pictureAsset);
     t->width = 0.2f;
@@ -100,7 +94,7 @@ class CameraSceneTest : public ::testing::Test {
     return t;
   }
   Trackable* addMarkerSlot() {
-    Node* n = rt.activeScene()->createRoot("MarkerSlot");
+    Node* n = runtime().activeScene()->createRoot("MarkerSlot");
     auto* t = n->addComponent<Trackable>();
     t->kind = TrackableKind::Marker;
     t->width = 0.05f;
@@ -118,13 +112,10 @@ class CameraSceneTest : public ::testing::Test {
     auto feed = std::make_unique<CameraFeed>(std::move(source), o, std::move(analyser));
     CameraFeed& f = *feed;
     tracker().setFeed(std::move(feed));
-    rt.activeScene()->find("ARCamera")->addComponent<TrackerCamera>();
+    runtime().activeScene()->find("ARCamera")->addComponent<TrackerCamera>();
     return f;
   }
 
-  void frame() { rt.frame(kFrame); }
-
-  Runtime rt;
   Picture pictureAsset;
 };
 

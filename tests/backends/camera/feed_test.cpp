@@ -62,7 +62,7 @@ void PrintTo(const Trace& t, std::ostream* os) {
 
 class FeedTest : public CameraSceneTest {
  protected:
-  Trace record(int frames) {
+  Trace record(int count) {
     Trace tr;
     int n = 0;
     auto& mm = tracker().markerManager();
@@ -72,8 +72,8 @@ class FeedTest : public CameraSceneTest {
     auto l = mm.registerMarkerLost([&](const MarkerTarget& m) {
       tr.markers.push_back(std::to_string(n) + ": lost " + m.instanceId.text());
     });
-    for (n = 1; n <= frames; ++n) {
-      frame();
+    for (n = 1; n <= count; ++n) {
+      frames(1);
       tr.picture += letter(piston->status());
     }
     mm.unregisterMarkerFound(f);
@@ -148,7 +148,7 @@ TEST_F(FeedTest, TheNodeStandsOnEachDeliveredPose) {
   useFeed(std::make_unique<ScriptedAnalyser>(approaching));
   record(4);
   for (int m = 5; m <= 8; ++m) {
-    frame();
+    frames(1);
     ASSERT_EQ(piston->status(), S::TRACKED);
     // App frame m draws camera frame m, relative to the AR camera at (0, 1, 0).
     Vec3 p = piston->node()->position();
@@ -185,9 +185,9 @@ TEST_F(FeedTest, APausedCameraSeesNothingAndResumesAfresh) {
   piston = addPicture("Piston");
   useFeed(std::make_unique<ScriptedAnalyser>(approaching));
   EXPECT_EQ(record(4), (Trace{"DTTT", {"1: found 2"}}));
-  rt.pause(true);
+  runtime().pause(true);
   EXPECT_EQ(record(3), (Trace{"NNN", {"1: lost 2"}}));
-  rt.pause(false);
+  runtime().pause(false);
   EXPECT_EQ(record(3), (Trace{"DTT", {"1: found 2"}})) << "the frames after the pause are new";
 }
 
@@ -201,8 +201,8 @@ TEST_F(FeedTest, FramesAreTheSceneBackgroundUntilTheCameraStops) {
   ASSERT_TRUE(takeCameraImage(rgb, w, h, generation));
   EXPECT_EQ(w, 32);
   EXPECT_EQ(rgb.size(), size_t(32 * 24 * 3));
-  rt.activeScene()->find("ARCamera")->getComponent<TrackerCamera>()->setEnabled(false);
-  frame();
+  runtime().activeScene()->find("ARCamera")->getComponent<TrackerCamera>()->setEnabled(false);
+  frames(1);
   ASSERT_TRUE(takeCameraImage(rgb, w, h, generation));
   EXPECT_TRUE(rgb.empty()) << "a stopped camera leaves no picture behind";
   EXPECT_EQ(piston->status(), S::NO_POSE);

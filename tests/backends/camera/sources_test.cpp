@@ -2,7 +2,6 @@
 // images and video files, the virtual camera's views, and recognition of real frames through the
 // feed (a still image of a printed marker, the virtual camera's picture and marker).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,14 +16,6 @@ namespace el::camera::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path tempDir(const char* name) {
-  fs::path d = fs::temp_directory_path() /
-               (std::string("camera_test_") + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 int linesContaining(const std::string& part) {
   int n = 0;
@@ -48,7 +39,7 @@ TEST(CameraChoice, AutoFallsBackToTheVirtualCameraWithOneLogLine) {
 }
 
 TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
-  fs::path dir = tempDir("choice");
+  fs::path dir = el::testing::freshTestFolder("choice");
   vision::Image grey(64, 48, 1);
   ASSERT_TRUE(vision::saveImage((dir / "still.png").c_str(), grey.view()));
   std::ofstream(dir / "clip.mp4") << "not a video";
@@ -81,7 +72,7 @@ TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
 // ---------------------------------------------------------------- video files
 
 TEST(VideoFile, FramesFollowTheClockAndTheFileLoops) {
-  fs::path dir = tempDir("video");
+  fs::path dir = el::testing::freshTestFolder("video");
   std::string path = (dir / "count.avi").string();
   {
     // Ten frames at 10 fps, frame n as bright as 20 * n.
@@ -176,7 +167,7 @@ class RecognitionTest : public CameraSceneTest {};
 
 TEST_F(RecognitionTest, AStillImageOfAPrintedMarkerIsRecognisedWithItsPose) {
   // Marker 5, 80 px wide (code 8 cells of 10 px, 2 white cells around), on a grey frame.
-  fs::path dir = tempDir("still");
+  fs::path dir = el::testing::freshTestFolder("still");
   cv::Mat shot(480, 640, CV_8U, cv::Scalar(120));
   vision::Image m = vision::markerImage(5, 10);
   cv::Mat(m.height, m.width, CV_8U, m.pixels.data())
@@ -190,7 +181,7 @@ TEST_F(RecognitionTest, AStillImageOfAPrintedMarkerIsRecognisedWithItsPose) {
 
   Trackable* slot = addMarkerSlot();
   useFeed(makeVisionAnalyser(), std::move(source));
-  for (int i = 0; i < 4; ++i) frame();
+  for (int i = 0; i < 4; ++i) frames(1);
   const MarkerTarget* seen = tracker().markerManager().findActive(MarkerInstanceId::numeric(5));
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->status, TrackingStatus::TRACKED);
@@ -221,7 +212,7 @@ TEST_P(TiltTest, AVirtualMarkerSeenSteeplyIsLimited) {
   v.tiltDeg = GetParam().degrees;
   cam->setView(v);
   useFeed(makeVisionAnalyser(), std::move(cam));
-  for (int i = 0; i < 4; ++i) frame();
+  for (int i = 0; i < 4; ++i) frames(1);
   EXPECT_EQ(slot->status(), GetParam().want);
 }
 INSTANTIATE_TEST_SUITE_P(Camera, TiltTest,

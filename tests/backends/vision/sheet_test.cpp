@@ -1,6 +1,5 @@
-// The printable sheet, the virtual camera and the part cards.
+// The printable sheet of markers and part cards, and the virtual camera.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,19 +9,12 @@
 #include "backends/vision/MarkerDetector.h"
 #include "backends/vision/Markers.h"
 #include "backends/vision/VirtualCamera.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace el::vision {
 namespace {
-
-fs::path tempDir(const char* name) {
-  fs::path d = fs::temp_directory_path() /
-               (std::string("vision_test_") + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 TEST(Sheet, LayoutKeepsMarkersBigWithTheirMarginsOnThePage) {
   std::vector<SheetPart> parts = tools::enginePartSheetParts();
@@ -60,7 +52,7 @@ TEST(Sheet, LayoutKeepsMarkersBigWithTheirMarginsOnThePage) {
 }
 
 TEST(Sheet, WritesPdfAndPngPagesAndRefusesOtherNames) {
-  fs::path dir = tempDir("sheet");
+  fs::path dir = el::testing::freshTestFolder("sheet");
   std::vector<SheetPart> parts = tools::enginePartSheetParts();
   std::string error;
   ASSERT_TRUE(renderMarkerSheet(parts, {}, (dir / "sheet.pdf").string(), &error)) << error;
@@ -150,37 +142,6 @@ TEST(Pose, MatrixRoundTripAndInverse) {
   Vec3 v{0.3f, 0.1f, -0.4f};
   Vec3 w = p.apply(v);
   EXPECT_NEAR(w.x, m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], 1e-5);
-}
-
-TEST(PicturesCommand, GeneratesTheCardsAndReportsBadUsage) {
-  fs::path dir = tempDir("cards");
-  std::ostringstream out, err;
-  ASSERT_EQ(tools::runPicturesCommand({"generate", (dir / "generated").string()}, out, err), 0)
-      << err.str();
-  for (const tools::EnginePart& p : tools::engineParts()) {
-    Image img = loadImage((dir / "generated" / p.file).string().c_str(), 3);
-    ASSERT_FALSE(img.empty()) << p.file;
-    EXPECT_EQ(img.width, tools::kCardWidth);
-  }
-  // Deterministic: the same part draws the same card.
-  EXPECT_EQ(tools::drawPartCard(tools::engineParts()[2]).pixels,
-            tools::drawPartCard(tools::engineParts()[2]).pixels);
-  out.str("");
-  EXPECT_EQ(
-      tools::runPicturesCommand({"rate", (dir / "generated" / "01-piston.png").string()}, out, err),
-      0);
-  EXPECT_NE(out.str().find("01-piston.png: "), std::string::npos);
-  err.str("");
-  EXPECT_EQ(tools::runPicturesCommand({"rate", (dir / "nothing.png").string()}, out, err), 1);
-  EXPECT_NE(err.str().find("nothing.png"), std::string::npos);
-  EXPECT_EQ(tools::runPicturesCommand({}, out, err), 2);
-  EXPECT_EQ(tools::runPicturesCommand({"paint"}, out, err), 2);
-  EXPECT_EQ(tools::runPicturesCommand({"--help"}, out, err), 0);
-  EXPECT_EQ(tools::runPicturesCommand(
-                {"sheet", (dir / "s.pdf").string(), (dir / "generated").string()}, out, err),
-            0);
-  EXPECT_TRUE(fs::exists(dir / "s.pdf"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/PointerEvents.h"
 #include "platform/physics/Collider.h"
+#include "support/AppFixture.h"
 
 namespace el {
 namespace {
@@ -65,19 +66,15 @@ void writeWav(const fs::path& file, double seconds) {
   out << std::string(bytes, '\0');
 }
 
-class ArCommandsTest : public ::testing::Test {
+class ArCommandsTest : public testing::AppFixture {
  protected:
   void SetUp() override {
+    AppFixture::SetUp();
     resetArPlatformState();
     registerBehaviour<Probe>();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path root = fs::path(::testing::TempDir()) / ("arcmd_" + name);
-    fs::remove_all(root);
-    fs::create_directories(root / "assets/scenes");
-    fs::create_directories(root / "assets/clips");
-    writeWav(root / "assets/clips/tone.wav", 0.5);
-    std::ofstream(root / "assets/scenes/build.json") << R"(["Probe"])";
-    std::ofstream(root / "assets/scenes/Probe.json") << R"({"nodes": [
+    fs::create_directories(assets() / "clips");
+    writeWav(assets() / "clips/tone.wav", 0.5);
+    writeAsset("scenes/Probe.json", R"({"nodes": [
       {"name": "ARCamera", "components": [{"type": "Camera"}, {"type": "TrackerCamera"}]},
       {"name": "Picture", "position": [0, 0, 5], "components": [
         {"type": "Trackable", "trackableName": "piston"},
@@ -87,18 +84,13 @@ class ArCommandsTest : public ::testing::Test {
         {"type": "Trackable", "kind": "marker"}, {"type": "DefaultTrackableHandler"}]},
       {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "clips/tone.wav"}]},
       {"name": "Viewer", "components": [{"type": "Probe"}]}
-    ]})";
-    app::Options o;
-    o.headless = true;
-    o.quiet = true;
-    o.dataDir = (root / "data").string();
-    o.assets = (root / "assets").string();
-    app_ = std::make_unique<app::App>(o);
-    ASSERT_TRUE(app_->start());
-    app_->frame();
+    ]})");
+    writeScenes({"Probe"});
+    ASSERT_TRUE(startApp());
+    frames(1);
   }
   void TearDown() override {
-    app_.reset();
+    AppFixture::TearDown();
     resetArPlatformState();
   }
   // Runs a script; returns its exit code, the output in `out`.
@@ -108,7 +100,6 @@ class ArCommandsTest : public ::testing::Test {
     out = s.str();
     return code;
   }
-  std::unique_ptr<app::App> app_;
   std::string out;
 };
 

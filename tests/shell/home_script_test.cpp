@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "support/AppFixture.h"
 #include "platform/app/Url.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -15,10 +15,10 @@ namespace {
 constexpr Color kSelected{0.1f, 0.6f, 0.3f, 1};
 constexpr Color kDeselected{0.8f, 0.8f, 0.8f, 1};
 
-class HomeScriptTest : public testing::SceneFixture {
+class HomeScriptTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    SceneFixture::SetUp();
+    AppFixture::SetUp();
     scenes({{"Home", [this](Scene& s) {
                Node* ui = s.createRoot("HomeCanvas");
                Node* panel = ui->addChild("LanguagePanel");
@@ -34,7 +34,7 @@ class HomeScriptTest : public testing::SceneFixture {
              }}});
   }
   void open() {
-    ASSERT_TRUE(rt.loadNow("Home"));
+    ASSERT_TRUE(runtime().loadNow("Home"));
     home = findNode("HomeCanvas/Home")->getComponent<HomeScript>();
     frames(3);  // start, then DelayedStart one fixed step later
   }
@@ -112,7 +112,7 @@ TEST_F(HomeScriptTest, ExitLogsAndQuits) {
   open();
   home->ExitApp();
   EXPECT_TRUE(Log::contains("app quit"));
-  EXPECT_TRUE(rt.quitRequested());
+  EXPECT_TRUE(runtime().quitRequested());
 }
 
 }  // namespace

@@ -1,20 +1,15 @@
 // The app's choice of tracker feed: --camera on the command line, the scripted feed for
 // headless runs without it, and a camera that cannot be opened stopping the start.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "app/App.h"
 #include "app/Cli.h"
 #include "backends/camera/CameraFeed.h"
 #include "platform/core/Log.h"
+#include "support/AppFixture.h"
 
 namespace el::camera::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(CameraOption, ParsedAndChecked) {
   std::string error;
@@ -29,22 +24,18 @@ TEST(CameraOption, ParsedAndChecked) {
   EXPECT_FALSE(app::parseOptions({"--camera", ""}, error));
 }
 
-class AppCameraTest : public ::testing::Test {
+class AppCameraTest : public el::testing::AppFixture {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("camera_app_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "assets/scenes");
-    std::ofstream(root_ / "assets/scenes/build.json") << R"(["Home"])";
-    std::ofstream(root_ / "assets/scenes/Home.json") << R"({"nodes": []})";
+    AppFixture::SetUp();
+    writeScenes({"Home"});
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Starts a headless app with these extra options; the feed's name, or "" when it failed.
   std::string feedOf(std::vector<std::string> args, bool* stepped = nullptr) {
     std::string error;
-    args.insert(args.begin(), {"--headless", "--quiet", "--data-dir", (root_ / "data").string(),
-                               "--assets", (root_ / "assets").string()});
+    args.insert(args.begin(), {"--headless", "--quiet", "--data-dir", dataDir().string(),
+                               "--assets", assets().string()});
     auto o = app::parseOptions(args, error);
     EXPECT_TRUE(o) << error;
     app::App a(*o);
@@ -56,7 +47,6 @@ class AppCameraTest : public ::testing::Test {
     EXPECT_STREQ(tracker().feed().name(), "scripted") << "the camera goes with the app";
     return name;
   }
-  fs::path root_;
 };
 
 TEST_F(AppCameraTest, HeadlessRunsKeepTheScriptedFeedUnlessACameraIsNamed) {
@@ -65,7 +55,7 @@ TEST_F(AppCameraTest, HeadlessRunsKeepTheScriptedFeedUnlessACameraIsNamed) {
   EXPECT_EQ(feedOf({"--camera", "virtual"}, &stepped), "camera");
   EXPECT_TRUE(stepped) << "the simulated clock steps the camera";
   Log::clear();
-  EXPECT_EQ(feedOf({"--camera", (root_ / "none.png").string()}), "");
+  EXPECT_EQ(feedOf({"--camera", (assets() / "none.png").string()}), "");
   EXPECT_TRUE(Log::contains("none.png\" cannot be read as an image"));
 }
 

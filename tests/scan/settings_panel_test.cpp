@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "support/AppFixture.h"
 #include "scan/SettingsPanel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -11,10 +11,10 @@
 namespace el {
 namespace {
 
-class SettingsPanelTest : public testing::SceneFixture {
+class SettingsPanelTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    SceneFixture::SetUp();
+    AppFixture::SetUp();
     scenes({{"Scan v3", [this](Scene& s) {
                Node* scanner = s.createRoot("Scanner");
                auto* h = scanner->addComponent<ARHandler>();
@@ -39,7 +39,7 @@ class SettingsPanelTest : public testing::SceneFixture {
              }}});
   }
   void open() {
-    ASSERT_TRUE(rt.loadNow("Scan v3"));
+    ASSERT_TRUE(runtime().loadNow("Scan v3"));
     frames(1);
     panel = findNode("Settings")->getComponent<SettingsPanel>();
     handler = findNode("Scanner")->getComponent<ARHandler>();

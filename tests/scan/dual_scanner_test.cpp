@@ -4,7 +4,7 @@
 #include "ScannerFixture.h"
 #include "platform/app/Url.h"
 
-namespace el::scannertest {
+namespace el::scantest {
 namespace {
 
 class DualScannerTest : public ScannerTest {
@@ -174,4 +174,4 @@ TEST_F(DualScannerTest, ScanningAgainWithAFollowedPictureReturnsToSearching) {
 }
 
 }  // namespace
-}  // namespace el::scannertest
+}  // namespace el::scantest

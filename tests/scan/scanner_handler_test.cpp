@@ -6,7 +6,7 @@
 #include "content/EngineDataTransfer.h"
 #include "platform/app/Url.h"
 
-namespace el::scannertest {
+namespace el::scantest {
 namespace {
 
 TEST_F(ScannerTest, StartsSearchingWithTheHomeButtonSlidingIn) {
@@ -399,4 +399,4 @@ TEST_F(ScannerTest, TheCatalogueIsFilledFromThePartTable) {
 }
 
 }  // namespace
-}  // namespace el::scannertest
+}  // namespace el::scantest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "support/AppFixture.h"
 #include "platform/app/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -14,13 +14,13 @@
 namespace el {
 namespace {
 
-class SmallMenusTest : public testing::SceneFixture {};
+class SmallMenusTest : public testing::AppFixture {};
 
 TEST_F(SmallMenusTest, FrameRateIsSetBeforeTheFirstFrame) {
   scenes({{"Game", [](Scene& s) {
              s.createRoot("Settings")->addComponent<MiscGameSettings>()->targetFrameRate = 30;
            }}});
-  ASSERT_TRUE(rt.loadNow("Game"));
+  ASSERT_TRUE(runtime().loadNow("Game"));
   EXPECT_EQ(Time::targetFrameRate(), -1);
   frames(1);
   EXPECT_EQ(Time::targetFrameRate(), 30);
@@ -32,7 +32,7 @@ TEST_F(SmallMenusTest, VersionLabelShowsTheVersionAfterOneFixedStep) {
              n->addComponent<Label>()->text = "version";
              n->addComponent<DisplayVersion>();
            }}});
-  ASSERT_TRUE(rt.loadNow("Home"));
+  ASSERT_TRUE(runtime().loadNow("Home"));
   auto* shown = findNode("Version")->getComponent<Label>();
   EXPECT_EQ(findNode("Version")->getComponent<DisplayVersion>()->label.get(), shown)
       << "the label of its own node, taken on creation";
@@ -48,7 +48,7 @@ TEST_F(SmallMenusTest, QuizMenuSlidesItsHomeButtonInAfterADelay) {
              b->addComponent<RectTransform>()->setAnchoredPosition({-200, 40});
              s.createRoot("Menu")->addComponent<QuizMenu>()->homeButton = rectOf(b);
            }}});
-  ASSERT_TRUE(rt.loadNow("QuizMenu"));
+  ASSERT_TRUE(runtime().loadNow("QuizMenu"));
   RectTransform* home = rectOf(findNode("Home"));
   wait(0.7);
   EXPECT_FLOAT_EQ(home->anchoredPosition().x, -200) << "still waiting out its 0.75 s delay";
@@ -60,7 +60,7 @@ TEST_F(SmallMenusTest, QuizMenuSlidesItsHomeButtonInAfterADelay) {
 TEST_F(SmallMenusTest, QuizMenuLoadsQuizzesInTheBackgroundAndNeedsAShellToGoHome) {
   scenes({{"QuizMenu", [](Scene& s) { s.createRoot("Menu")->addComponent<QuizMenu>(); }},
           {"Objective", [](Scene& s) { s.createRoot("Quiz"); }}});
-  ASSERT_TRUE(rt.loadNow("QuizMenu"));
+  ASSERT_TRUE(runtime().loadNow("QuizMenu"));
   frames(1);
   auto* menu = findNode("Menu")->getComponent<QuizMenu>();
   menu->GoHome();
@@ -84,7 +84,7 @@ TEST_F(SmallMenusTest, SceneHelperLoadsAtOnceAndResumesTime) {
       {"by build index 0", [](SceneHelper& h) { h.LoadScene(0); }, "Game"},
   };
   for (auto& c : cases) {
-    ASSERT_TRUE(rt.loadNow("Game"));
+    ASSERT_TRUE(runtime().loadNow("Game"));
     frames(1);
     Time::setTimeScale(0);  // the game is paused
     c.load(*findNode("Helper")->getComponent<SceneHelper>());
@@ -96,14 +96,14 @@ TEST_F(SmallMenusTest, SceneHelperLoadsAtOnceAndResumesTime) {
 TEST_F(SmallMenusTest, SceneHelperOperationsAreCallableByNameWithTheirArgument) {
   scenes({{"Game", [](Scene& s) { s.createRoot("Helper")->addComponent<SceneHelper>(); }},
           {"GameOver", [](Scene& s) { s.createRoot("Helper")->addComponent<SceneHelper>(); }}});
-  ASSERT_TRUE(rt.loadNow("Game"));
+  ASSERT_TRUE(runtime().loadNow("Game"));
   frames(1);
   auto* h = findNode("Helper")->getComponent<SceneHelper>();
   EXPECT_TRUE(callMethod(*h, "LoadScene", std::string("GameOver")));
   EXPECT_EQ(SceneManager::activeSceneName(), "GameOver");
   h = findNode("Helper")->getComponent<SceneHelper>();
   EXPECT_TRUE(callMethod(*h, "Quit", {}));
-  EXPECT_TRUE(rt.quitRequested());
+  EXPECT_TRUE(runtime().quitRequested());
 }
 
 }  // namespace

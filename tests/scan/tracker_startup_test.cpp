@@ -7,7 +7,7 @@
 #include "scan/TrackerFlashlight.h"
 #include "scan/TrackerSceneControl.h"
 
-namespace el::scannertest {
+namespace el::scantest {
 namespace {
 
 class TrackerStartupTest : public ScannerTest {
@@ -128,4 +128,4 @@ TEST_F(TrackerStartupTest, TheTorchSwitchesOffByItselfFiveSecondsAfterTheLastSwi
 }
 
 }  // namespace
-}  // namespace el::scannertest
+}  // namespace el::scantest
