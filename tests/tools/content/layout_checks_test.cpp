@@ -6,49 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/ContentTypes.h"
-#include "platform/assets/Content.h"
-#include "platform/core/Log.h"
-#include "platform/core/Registry.h"
+#include "CheckFixture.h"
 #include "tools/content/LayoutChecks.h"
-#include "tools/content/SceneViews.h"
 
 namespace el::tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LayoutChecksTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Log::setEcho(false);
-    registerPlatformTypes();
-    content::registerContentTypes();
-    root = fs::path(::testing::TempDir()) / ("layout_checks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "scenes");
-  }
-  void write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-  template <class F>
-  std::vector<std::string> run(F check) {
-    Content c(root);
-    setCurrentContent(&c);
-    SceneViews views(root);
-    std::vector<std::string> lines;
-    check(c, views, [&](const std::string& l) { lines.push_back(l); });
-    setCurrentContent(nullptr);
-    return lines;
-  }
-  static std::string joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (auto& l : lines) all += l + "\n";
-    return all;
-  }
-  fs::path root;
-};
+class LayoutChecksTest : public CheckFixture {};
 
 TEST_F(LayoutChecksTest, ModelFilesAreNodesThatExpandAndThatASceneInstances) {
   write("models/piston.json", R"({"name": "Piston", "children": [{"name": "Crown"}]})");

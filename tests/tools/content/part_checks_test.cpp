@@ -9,36 +9,20 @@
 #include <functional>
 #include <sstream>
 
-#include "content/ContentTypes.h"
-#include "platform/assets/Content.h"
-#include "platform/core/Log.h"
-#include "platform/core/Registry.h"
-#include "tools/content/PartChecks.h"
-#include "tools/content/SceneViews.h"
+#include "CheckFixture.h"
 
 namespace el::tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-using Check = std::function<void(Content&, const SceneViews&, const Report&)>;
-
-class PartChecksTest : public ::testing::Test {
+class PartChecksTest : public CheckFixture {
  protected:
   void SetUp() override {
-    Log::setEcho(false);
-    registerPlatformTypes();
-    content::registerContentTypes();
-    root = fs::path(::testing::TempDir()) / ("part_checks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "scenes");
+    CheckFixture::SetUp();
     detail("Piston", "Omboh", "asset://videos/piston.html");
     detail("Crankshaft", "Aci Engkol", "asset://videos/crankshaft.html");
     write("catalogue/parts.json", R"({"type": "PartCatalogue", "parts": ["Piston", "Crankshaft"]})");
-  }
-  void write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
   }
   void detail(const std::string& en, const std::string& ms, const std::string& url) {
     write("details/" + en + ".json",
@@ -62,18 +46,8 @@ class PartChecksTest : public ::testing::Test {
           R"({"nodes": [{"name": "Viewer", "children": [{"name": "V", "components": [{"type": "ExViewer2", "parts": [)" +
               viewerParts + "]}]}]}]}");
   }
-  std::vector<std::string> run(const Check& check) {
-    Content c(root);
-    setCurrentContent(&c);
-    SceneViews views(root);
-    std::vector<std::string> lines;
-    check(c, views, [&](const std::string& l) { lines.push_back(l); });
-    setCurrentContent(nullptr);
-    return lines;
-  }
   std::string cleanScan() { return part(0, "Piston") + "," + part(1, "Crankshaft"); }
   std::string cleanViewer() { return viewerPart("Piston") + "," + viewerPart("Crankshaft"); }
-  fs::path root;
 };
 
 const char kScanList[] = "assets/scenes/Scan.json: nodes[0].components[0] (ARHandler).engineParts";
