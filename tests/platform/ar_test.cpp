@@ -129,6 +129,15 @@ class TrackerTest : public ::testing::Test {
     t->kind = kind;
     return {t, n->addComponent<Recorder>()};
   }
+  // A target the running tracker follows, its handler's calls so far forgotten.
+  Target trackedTarget(const std::string& name) {
+    Target t = add(name);
+    tracker().start();
+    feed().setStatus(*t.trackable, TrackingStatus::TRACKED);
+    frame();
+    t.handler->calls.clear();
+    return t;
+  }
   void frame() { rt.frame(1.0 / 60); }
   ScriptedTrackerFeed& feed() { return *tracker().scriptedFeed(); }
 
@@ -196,11 +205,7 @@ TEST_F(TrackerTest, BaseReactionsSwitchWhatIsDrawnUnderTheTarget) {
 }
 
 TEST_F(TrackerTest, TrackingSwitchedOffStopsStatusChangesUntilSwitchedOn) {
-  auto a = add("A");
-  tracker().start();
-  feed().setStatus(*a.trackable, S::TRACKED);
-  frame();
-  a.handler->calls.clear();
+  auto a = trackedTarget("A");
 
   a.trackable->setTrackingEnabled(false);
   frame();
@@ -221,11 +226,7 @@ TEST_F(TrackerTest, TrackingSwitchedOffStopsStatusChangesUntilSwitchedOn) {
 
 TEST_F(TrackerTest, OffAndOnWithinOneFrameChangesNothing) {
   // The scanner keeps the targets in view by switching all off and those on again at once.
-  auto a = add("A");
-  tracker().start();
-  feed().setStatus(*a.trackable, S::TRACKED);
-  frame();
-  a.handler->calls.clear();
+  auto a = trackedTarget("A");
   a.trackable->setTrackingEnabled(false);
   a.trackable->setTrackingEnabled(true);
   frame();
