@@ -18,6 +18,7 @@
 #include "platform/assets/Content.h"
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
+#include "platform/assets/JsonText.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -53,13 +54,7 @@ std::string shown(const fs::path& root, const fs::path& file) {
 bool readJson(const fs::path& file, ojson& out, std::string& error) {
   std::string text;
   if (!readTextFile(file, text, error)) return false;
-  try {
-    out = ojson::parse(text);
-  } catch (const ojson::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  return parseJsonText(text, out, error);
 }
 
 // A failed write never leaves a half-written content file.

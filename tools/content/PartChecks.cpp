@@ -10,6 +10,7 @@
 #include "platform/app/Url.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/Files.h"
+#include "platform/assets/JsonText.h"
 #include "vision/PictureTracker.h"
 #include "vision/Vision.h"
 
@@ -58,8 +59,7 @@ void collect(const json& nodes, const std::string& place, const std::string& fil
 bool readJson(const fs::path& file, json& out) {
   std::string text, error;
   if (!readTextFile(file, text, error)) return false;
-  out = json::parse(text, nullptr, false);
-  return !out.is_discarded();
+  return parseJsonText(text, out, error);
 }
 
 // Scene files are read once per check; broken ones are the scene check's to report.
@@ -197,8 +197,15 @@ void checkPictureRichness(Content&, const fs::path& root, const Report& report, 
   std::set<std::string> used;
   for (auto& [file, scene] : sceneFiles(root)) pictures(nodesOf(scene), used);
   for (const std::string& rel : used) {
-    vision::Image img = vision::loadImage((root / rel).string().c_str(), 1);
-    if (img.empty()) continue;  // a missing picture is the scene check's to report
+    std::error_code ec;
+    if (!fs::is_regular_file(root / rel, ec)) continue;  // a missing picture is the scene check's to report
+    vision::ImageRead read = vision::readImageFile((root / rel).string(), 1);
+    const vision::Image& img = read.image;
+    if (!read.warning.empty()) report("assets/" + rel + ": " + read.warning);
+    if (img.empty()) {
+      report("assets/" + rel + ": cannot be read as a picture: " + read.error);
+      continue;
+    }
     int score = static_cast<int>(vision::rateFeatureRichness(img.view()).score + 0.5f);
     out << "picture assets/" << rel << ": feature richness " << score << "\n";
     if (score < kMinPictureRichness)
