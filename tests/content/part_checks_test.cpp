@@ -124,5 +124,31 @@ TEST_F(PartChecksTest, PicturesTooPlainToRecogniseAreReported) {
   EXPECT_NE(ratings.str().find("picture assets/pictures/plain.png: feature richness"), std::string::npos);
 }
 
+// A picture file that is damaged or lies about its size is named, and the check goes on.
+TEST_F(PartChecksTest, PicturesThatCannotBeReadAreReported) {
+  fs::create_directories(root / "pictures");
+  // A PNG (its checksums right) of 65535 x 65535 grey pixels, with no pixel data.
+  const std::string huge(
+      "\x89PNG\r\n\x1a\n"
+      "\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\0\0\0\0\x93\x6e\x86\x8c"
+      "\0\0\0\0IDAT\x35\xaf\x06\x1e"
+      "\0\0\0\0IEND\xae\x42\x60\x82",
+      57);
+  std::ofstream(root / "pictures/huge.png", std::ios::binary) << huge;
+  std::ofstream(root / "pictures/text.png") << "not a picture";
+  std::ofstream(root / "scenes/Cards.json") << R"({"nodes": [{"name": "T", "components": [
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/huge.png"},
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/text.png"},
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/missing.png"}]}]})";
+  Content c(root);
+  std::vector<std::string> lines;
+  std::ostringstream ratings;
+  checkPictureRichness(c, root, [&](const std::string& l) { lines.push_back(l); }, ratings);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "assets/pictures/huge.png: cannot be read as a picture: its header claims more pixels "
+                       "than can be decoded (2^30 at most)",
+                       "assets/pictures/text.png: cannot be read as a picture: not a picture OpenCV can decode"}));
+}
+
 }  // namespace
 }  // namespace el::tools
