@@ -5,8 +5,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -255,14 +257,19 @@ bool ScenarioRunner::runFrames(long n, std::string& failure) {
 }
 
 int ScenarioRunner::runFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << path << ": is a folder, not a scenario script\n";
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) {
     std::cerr << path << ": cannot be read\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return runText(ss.str(), path);
+  return runText(text, path);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name) {
@@ -292,6 +299,11 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::vector<Token> args(toks.begin() + static_cast<long>(used), toks.end());
     if (!it->second.run(*this, args, failure)) return fail(failure);
     ++count;
+  }
+  if (count == 0) {
+    // An empty script proves nothing; it is more likely the wrong file.
+    out_ << name << ": no commands to run\n";
+    return 1;
   }
   out_ << name << ": passed (" << count << " commands)\n";
   return 0;
