@@ -294,18 +294,18 @@ void registerArCommands() {
         if (frames < 1) frames = 1;
         // Fingers 0 and 1 side by side about (X, Y), FROM pixels apart, move evenly to TO apart.
         auto place = [x, y](float d) { return std::pair{Vec2{x - d / 2, y}, Vec2{x + d / 2, y}}; };
-        auto [a0, a1] = place(from);
-        post([a0, a1] {
-          Touches::press(0, a0);
-          Touches::press(1, a1);
+        // Copies, not structured bindings: clang before 16 cannot capture those.
+        auto start = place(from);
+        post([start] {
+          Touches::press(0, start.first);
+          Touches::press(1, start.second);
         });
         if (!r.runFrames(1, f)) return false;
         for (long i = 1; i <= frames; ++i) {
-          auto [p0, p1] =
-              place(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames));
-          post([p0, p1] {
-            Touches::move(0, p0);
-            Touches::move(1, p1);
+          auto at = place(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames));
+          post([at] {
+            Touches::move(0, at.first);
+            Touches::move(1, at.second);
           });
           if (!r.runFrames(1, f)) return false;
         }

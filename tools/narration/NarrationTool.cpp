@@ -360,7 +360,7 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
 
   // Clips this tool made for texts that are gone; files it did not make are never touched.
   for (auto& [path, hash] : before) {
-    if (after.count(path) || std::any_of(plan.clips.begin(), plan.clips.end(), [&](const Clip& c) { return c.path == path; }))
+    if (after.count(path) || std::any_of(plan.clips.begin(), plan.clips.end(), [&p = path](const Clip& c) { return c.path == p; }))
       continue;
     if (isPlainRelative(path) && path.rfind(kClipFolder, 0) == 0 && fs::remove(root / path, ec)) ++removed;
   }

@@ -398,7 +398,7 @@ Node* instantiate(const Node& original, Node* parent) {
   cloneTree(original, *root, m);
   for (auto& [from, to] : m.comps) {
     Component* src = const_cast<Component*>(from);
-    copyFields([src](Fields& f) { src->describe(f); }, [to](Fields& f) { to->describe(f); },
+    copyFields([src](Fields& f) { src->describe(f); }, [dst = to](Fields& f) { dst->describe(f); },
                [&m](Object* o) { return m.map(o); });
   }
   for (auto& [from, to] : m.comps) to->onLoaded();
