@@ -437,22 +437,25 @@ int asOrdinaryUser(const std::function<int()>& body) {
 // A healthy file that cannot be written is no damage: its values are used, changes stay in
 // memory with one warning, and the file is never moved or changed.
 TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
+  enum How { kOrdinaryUser, kForced, kNewerWriter };
   struct Case {
     const char* name;
     fs::perms file, folder;
-    bool forced;  // through the test hook, in this process
-    bool wal;     // left with its log beside it, as a killed run leaves it
+    How how;   // a child as an ordinary user, or in this process (the test hook, or a header
+               // that says a newer SQLite wrote the file, which SQLite then only reads)
+    bool wal;  // left with its log beside it, as a killed run leaves it
   };
   const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                        fs::perms::others_read;
   const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   const std::vector<Case> cases = {
-      {"file mode 444", r, rw | x, false, false},
-      {"read-only folder", rw, r | x, false, false},
-      {"both", r, r | x, false, false},
-      {"read-only folder, log left beside the file", rw, r | x, false, true},
-      {"forced read-only", rw, rw | x, true, false},
+      {"file mode 444", r, rw | x, kOrdinaryUser, false},
+      {"read-only folder", rw, r | x, kOrdinaryUser, false},
+      {"both", r, r | x, kOrdinaryUser, false},
+      {"read-only folder, log left beside the file", rw, r | x, kOrdinaryUser, true},
+      {"forced read-only", rw, rw | x, kForced, false},
+      {"written by a newer SQLite", rw, rw | x, kNewerWriter, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -471,6 +474,11 @@ TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
       return 0;
     });
     ASSERT_EQ(made, c.wal ? -SIGKILL : 0);
+    if (c.how == kNewerWriter) {
+      std::string bytes = readFile(file);
+      bytes[18] = 3;  // the file format's write version
+      writeFile(file, bytes);
+    }
     std::vector<std::pair<fs::path, std::string>> before;
     for (const auto& e : fs::directory_iterator(folder)) before.push_back({e.path(), readFile(e.path())});
     for (auto& [p, bytes] : before) fs::permissions(p, c.file);
@@ -490,10 +498,12 @@ TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
       return 0;
     };
     int how;
-    if (c.forced) {
+    if (c.how == kForced) {
       SettingsStore::treatFilesAsReadOnly(true);
       how = use();
       SettingsStore::treatFilesAsReadOnly(false);
+    } else if (c.how == kNewerWriter) {
+      how = use();
     } else {
       how = asOrdinaryUser(use);
       if (how == 77) GTEST_SKIP() << "cannot run as an ordinary user here";

@@ -213,15 +213,15 @@ Attempt tryOpen(const fs::path& file, bool readOnly) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Closing would checkpoint a leftover log into a file that may yet be moved aside unchanged.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // SQLite falls back to reading a file it may not write; the caller then opens it read-only.
+  // Only reads until the file is known to be ours, so a file moved aside is kept as it was.
+  Rows check = query(db, "PRAGMA quick_check");
+  if (check.rc != SQLITE_OK) return fail(check.rc, a.db->lastError());
+  // SQLite falls back to reading a file it may not write, or one whose header says a newer
+  // version wrote it (known only once the header is read); the caller then opens it read-only.
   if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
     a.retryReadOnly = true;
     return fail(SQLITE_READONLY, "read-only file");
   }
-
-  // Only reads until the file is known to be ours, so a file moved aside is kept as it was.
-  Rows check = query(db, "PRAGMA quick_check");
-  if (check.rc != SQLITE_OK) return fail(check.rc, a.db->lastError());
   if (check.first.size() != 1 || check.first[0] != "ok") {
     std::string first = check.first.empty() ? "no answer" : check.first[0];
     std::replace(first.begin(), first.end(), '\n', ' ');  // keep the log entry on one line
