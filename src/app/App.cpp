@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include "backends/camera/CameraFeed.h"
@@ -89,8 +90,10 @@ bool App::start() {
 
   if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
   settings_ = std::make_unique<SettingsStore>();
-  ensureDataFolder();
-  settings_->open(dataFolder() / "settings.db");
+  // A write past the file-size limit then fails with EFBIG, as on a full disk, and the store
+  // goes on in memory; the signal's default would end the app.
+  std::signal(SIGXFSZ, SIG_IGN);
+  settings_->openInDataFolder();
   setCurrentSettings(settings_.get());
 
   content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets);

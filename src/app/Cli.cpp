@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+
+#include "app/Numbers.h"
 
 namespace el::app {
 
@@ -114,15 +117,36 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       auto colon = v.find(':');
       double at = 0;
-      if (colon == std::string::npos || !toDouble(v.substr(0, colon), at) || at < 0 || colon + 1 == v.size()) {
+      std::string why;
+      if (colon == std::string::npos || colon + 1 == v.size()) {
         error = "--screenshot-at needs SECONDS:FILE, not \"" + v + "\"";
         return std::nullopt;
       }
-      o.screenshotAt.emplace_back(at, v.substr(colon + 1));
+      if (!parseDecimal(v.substr(0, colon), 0, 86400, "a time in seconds", at, why)) {
+        error = "--screenshot-at " + v + ": " + why;
+        return std::nullopt;
+      }
+      // Checked now: a picture that cannot be written would only be missed after the run.
+      std::filesystem::path file = v.substr(colon + 1);
+      std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+      std::error_code ec;
+      if (std::filesystem::is_directory(file, ec)) {
+        error = "--screenshot-at " + v + ": \"" + file.string() + "\" is a folder, not a file name";
+        return std::nullopt;
+      }
+      if (!std::filesystem::is_directory(folder, ec)) {
+        error = "--screenshot-at " + v + ": the folder \"" + folder.string() + "\" does not exist";
+        return std::nullopt;
+      }
+      o.screenshotAt.emplace_back(at, file.string());
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.headless && !o.backend.empty() && o.backend != "headless") {
+    error = "--headless runs the headless backend; it cannot be combined with --backend " + o.backend;
+    return std::nullopt;
   }
   return o;
 }

@@ -2,10 +2,13 @@
 // tracker's commands speak for the scripted feed: they say what the camera sees, and the
 // tracker delivers it in the next frame's event step (which the command runs).
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/App.h"
+#include "app/Numbers.h"
 #include "app/ScenarioRunner.h"
 #include "platform/app/Url.h"
 #include "platform/ar/Tracker.h"
@@ -36,24 +39,19 @@ Node* nodeAt(const std::string& path, std::string& f) {
   return n;
 }
 
+// Pixels on the screen, or between two points of it.
 bool number(const Token& t, float& out, std::string& f) {
-  char* end = nullptr;
-  double d = std::strtod(t.text.c_str(), &end);
-  if (t.quoted || t.text.empty() || end != t.text.c_str() + t.text.size() || !std::isfinite(d)) {
-    f = "\"" + t.text + "\" is not a number";
+  double d;
+  if (!parseDecimal(t.quoted ? "\"" + t.text + "\"" : t.text, -100000, 100000, "a number of pixels", d, f))
     return false;
-  }
   out = static_cast<float>(d);
   return true;
 }
 
-bool count(const Token& t, long& out, const char* what, std::string& f) {
-  if (t.quoted || t.text.empty() || t.text.find_first_not_of("0123456789") != std::string::npos ||
-      t.text.size() > 9) {
-    f = "\"" + t.text + "\" is not a number of " + what;
-    return false;
-  }
-  out = std::strtol(t.text.c_str(), nullptr, 10);
+bool count(const Token& t, long& out, long long hi, const char* what, std::string& f) {
+  long long v;
+  if (!parseWhole(t.quoted ? "\"" + t.text + "\"" : t.text, 0, hi, what, v, f)) return false;
+  out = static_cast<long>(v);
   return true;
 }
 
@@ -83,12 +81,9 @@ void noteIfStopped(const std::string& what) {
 bool markerId(A a, MarkerInstanceId& id, std::string& f) {
   const char* form = "marker found|lost ID | string \"TEXT\" | bytes HEX";
   if (a.size() == 1 && !a[0].quoted) {
-    const std::string& t = a[0].text;
-    if (t.empty() || t.size() > 19 || t.find_first_not_of("0123456789") != std::string::npos) {
-      f = "\"" + t + "\" is not a numeric marker id";
-      return false;
-    }
-    id = MarkerInstanceId::numeric(std::strtoull(t.c_str(), nullptr, 10));
+    long long v;
+    if (!parseWhole(a[0].text, 0, LLONG_MAX, "a numeric marker id", v, f)) return false;
+    id = MarkerInstanceId::numeric(static_cast<std::uint64_t>(v));
     return true;
   }
   if (a.size() == 2 && !a[0].quoted && a[0].text == "string") {
@@ -183,11 +178,10 @@ void registerArCommands() {
         if (!feed) return false;
         // The camera sees the target straight ahead, by default 0.4 m away (arm's length).
         Pose pose;
-        pose.position = {0, 0, a.size() == 3 ? std::strtof(a[2].text.c_str(), nullptr) : 0.4f};
-        if (!(pose.position.z > 0)) {
-          f = "a distance in metres above 0, not \"" + a[2].text + "\"";
+        double distance = 0.4;
+        if (a.size() == 3 && !parseDecimal(a[2].text, 0.001, 1000, "a distance in metres", distance, f))
           return false;
-        }
+        pose.position = {0, 0, static_cast<float>(distance)};
         noteIfStopped(a[0].text + " " + a[1].text);
         feed->setStatus(*t, *status, pose);
         return r.runFrames(1, f);
@@ -251,7 +245,7 @@ void registerArCommands() {
       float x, y;
       long finger = 0;
       if (!argCount(a, 2, 3, form, f) || !number(a[0], x, f) || !number(a[1], y, f)) return false;
-      if (a.size() == 3 && !count(a[2], finger, "a finger", f)) return false;
+      if (a.size() == 3 && !count(a[2], finger, 9, "a finger", f)) return false;
       int id = static_cast<int>(finger);
       Vec2 p{x, y};
       post([down, id, p] {
@@ -276,7 +270,7 @@ void registerArCommands() {
       [](R& r, A a, std::string& f) {
         long finger = 0;
         if (!argCount(a, 0, 1, "touch up [FINGER]", f)) return false;
-        if (a.size() == 1 && !count(a[0], finger, "a finger", f)) return false;
+        if (a.size() == 1 && !count(a[0], finger, 9, "a finger", f)) return false;
         int id = static_cast<int>(finger);
         post([id] {
           const Touch* t = Touches::find(id);
@@ -296,7 +290,7 @@ void registerArCommands() {
         if (!argCount(a, 4, 5, "pinch X Y FROM TO [FRAMES]", f) || !number(a[0], x, f) ||
             !number(a[1], y, f) || !number(a[2], from, f) || !number(a[3], to, f))
           return false;
-        if (a.size() == 5 && !count(a[4], frames, "frames", f)) return false;
+        if (a.size() == 5 && !count(a[4], frames, kMaxFrames, "a number of frames", f)) return false;
         if (frames < 1) frames = 1;
         // Fingers 0 and 1 side by side about (X, Y), FROM pixels apart, move evenly to TO apart.
         auto place = [x, y](float d) { return std::pair{Vec2{x - d / 2, y}, Vec2{x + d / 2, y}}; };
@@ -332,7 +326,7 @@ void registerArCommands() {
         if (!argCount(a, 3, 4, "drag PATH DX DY [FRAMES]", f) || !number(a[1], dx, f) ||
             !number(a[2], dy, f))
           return false;
-        if (a.size() == 4 && !count(a[3], frames, "frames", f)) return false;
+        if (a.size() == 4 && !count(a[3], frames, kMaxFrames, "a number of frames", f)) return false;
         if (frames < 1) frames = 1;
         Node* n = nodeAt(a[0].text, f);
         if (!n) return false;

@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/Numbers.h"
 #include "app/ScenarioRunner.h"
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
@@ -34,25 +35,15 @@ camera::VirtualCameraSource* virtualCamera(std::string& f) {
 }
 
 bool wholeNumber(const Token& t, long lo, long hi, const char* what, long& out, std::string& f) {
-  char* end = nullptr;
-  long v = std::strtol(t.text.c_str(), &end, 10);
-  if (t.quoted || t.text.empty() || end != t.text.c_str() + t.text.size() || v < lo || v > hi) {
-    f = "\"" + t.text + "\" is not " + what + " (" + std::to_string(lo) + " to " +
-        std::to_string(hi) + ")";
-    return false;
-  }
-  out = v;
+  long long v;
+  if (!parseWhole(t.quoted ? "\"" + t.text + "\"" : t.text, lo, hi, what, v, f)) return false;
+  out = static_cast<long>(v);
   return true;
 }
 
 bool decimal(const Token& t, float lo, float hi, const char* what, float& out, std::string& f) {
-  char* end = nullptr;
-  double v = std::strtod(t.text.c_str(), &end);
-  if (t.quoted || t.text.empty() || end != t.text.c_str() + t.text.size() || !(v >= lo) ||
-      !(v <= hi)) {
-    f = "\"" + t.text + "\" is not " + what;
-    return false;
-  }
+  double v;
+  if (!parseDecimal(t.quoted ? "\"" + t.text + "\"" : t.text, lo, hi, what, v, f)) return false;
   out = static_cast<float>(v);
   return true;
 }
@@ -107,10 +98,10 @@ void registerCameraCommands() {
         if (!cam) return false;
         camera::VirtualView v = cam->view();
         if (a.size() > used &&
-            !decimal(a[used], 0.05f, 5, "a distance in metres (0.05 to 5)", v.distance, f))
+            !decimal(a[used], 0.05f, 5, "a distance in metres", v.distance, f))
           return false;
         if (a.size() > used + 1 &&
-            !decimal(a[used + 1], 0, 85, "a tilt in degrees (0 to 85)", v.tiltDeg, f))
+            !decimal(a[used + 1], 0, 85, "a tilt in degrees", v.tiltDeg, f))
           return false;
         if (page > 0) {
           v.items.clear();

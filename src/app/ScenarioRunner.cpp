@@ -1,14 +1,20 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/Numbers.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -65,15 +71,27 @@ bool parseValue(const Token& t, Value& v, std::string& failure) {
     v = {Value::Bool, 0, t.text == "true", {}};
     return true;
   }
-  char* end = nullptr;
-  double d = std::strtod(t.text.c_str(), &end);
-  if (!t.text.empty() && end == t.text.c_str() + t.text.size()) {
-    bool integral = t.text.find_first_of(".eE") == std::string::npos;
-    v = {integral ? Value::Int : Value::Decimal, d, false, {}};
+  // Integers up to 2^53, so that they compare exactly as decimals.
+  constexpr long long kExact = 1LL << 53;
+  bool integral = !t.text.empty() && t.text.find_first_not_of("-0123456789") == std::string::npos;
+  long long i;
+  double d;
+  if (integral ? parseWhole(t.text, -kExact, kExact, "an integer", i, failure)
+               : parseDecimal(t.text, -DBL_MAX, DBL_MAX, "a decimal", d, failure)) {
+    v = {integral ? Value::Int : Value::Decimal, integral ? static_cast<double>(i) : d, false, {}};
     return true;
   }
-  failure = "\"" + t.text + "\" is not a value (an integer, a decimal, true, false or a quoted text)";
+  if (!integral && t.text.find_first_not_of("-+.0123456789eE") != std::string::npos)
+    failure = "\"" + t.text + "\" is not a value (an integer, a decimal, true, false or a quoted text)";
   return false;
+}
+
+// An integer VALUE that is to be stored in an int.
+bool intValue(const Token& t, const char* what, int& out, std::string& failure) {
+  long long v;
+  if (!parseWhole(t.text, INT_MIN, INT_MAX, what, v, failure)) return false;
+  out = static_cast<int>(v);
+  return true;
 }
 
 std::string showJson(const json& j) {
@@ -135,8 +153,11 @@ const json* fieldAt(const json& root, const std::string& path) {
     if (path[i] == '[') {
       size_t close = path.find(']', i);
       if (close == std::string::npos || !cur->is_array()) return nullptr;
-      size_t idx = std::strtoul(path.substr(i + 1, close - i - 1).c_str(), nullptr, 10);
-      if (idx >= cur->size()) return nullptr;
+      long long idx;
+      std::string ignored;
+      if (!parseWhole(path.substr(i + 1, close - i - 1), 0, LLONG_MAX, "an index", idx, ignored) ||
+          static_cast<size_t>(idx) >= cur->size())
+        return nullptr;
       cur = &(*cur)[idx];
       i = close + 1;
       continue;
@@ -236,14 +257,19 @@ bool ScenarioRunner::runFrames(long n, std::string& failure) {
 }
 
 int ScenarioRunner::runFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << path << ": is a folder, not a scenario script\n";
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) {
     std::cerr << path << ": cannot be read\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return runText(ss.str(), path);
+  return runText(text, path);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name) {
@@ -255,7 +281,9 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::vector<Token> toks;
     std::string failure;
     auto fail = [&](const std::string& why) {
-      out_ << name << ":" << lineNo << ": " << line << "\n  " << why << "\n";
+      constexpr size_t kShown = 200;  // a line may be huge; the message stays readable
+      out_ << name << ":" << lineNo << ": " << line.substr(0, kShown) << (line.size() > kShown ? "..." : "")
+           << "\n  " << why << "\n";
       out_.flush();
       return 1;
     };
@@ -271,6 +299,11 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::vector<Token> args(toks.begin() + static_cast<long>(used), toks.end());
     if (!it->second.run(*this, args, failure)) return fail(failure);
     ++count;
+  }
+  if (count == 0) {
+    // An empty script proves nothing; it is more likely the wrong file.
+    out_ << name << ": no commands to run\n";
+    return 1;
   }
   out_ << name << ": passed (" << count << " commands)\n";
   return 0;
@@ -301,26 +334,19 @@ void registerBuiltinCommands() {
   }, "scene NAME: loads a scene at once, between two frames");
 
   R::addCommand("wait", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 1, "wait SECONDS", f)) return false;
-    char* end = nullptr;
-    double s = std::strtod(a[0].text.c_str(), &end);
-    if (end != a[0].text.c_str() + a[0].text.size() || s < 0) {
-      f = "\"" + a[0].text + "\" is not a number of seconds";
+    double s;
+    if (!needArgs(a, 1, "wait SECONDS", f) || !parseDecimal(a[0].text, 0, kMaxWaitSeconds, "a number of seconds", s, f))
       return false;
-    }
     long n = static_cast<long>(std::ceil(s / r.app().frameTime() - 1e-6));
-    return r.runFrames(n, f);
-  }, "wait SECONDS: runs frames until that much simulated time has passed");
+    return r.runFrames(std::max(n, 0L), f);
+  }, "wait SECONDS: runs frames until that much simulated time has passed (at most 600 s)");
 
   R::addCommand("frames", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 1, "frames N", f)) return false;
-    long n = std::strtol(a[0].text.c_str(), nullptr, 10);
-    if (n < 0 || a[0].text.find_first_not_of("0123456789") != std::string::npos) {
-      f = "\"" + a[0].text + "\" is not a number of frames";
+    long long n;
+    if (!needArgs(a, 1, "frames N", f) || !parseWhole(a[0].text, 0, kMaxFrames, "a number of frames", n, f))
       return false;
-    }
-    return r.runFrames(n, f);
-  }, "frames N: runs N frames");
+    return r.runFrames(static_cast<long>(n), f);
+  }, "frames N: runs N frames (at most 100000)");
 
   R::addCommand("click", [](R& r, A a, std::string& f) {
     if (!needArgs(a, 1, "click PATH", f)) return false;
@@ -346,8 +372,10 @@ void registerBuiltinCommands() {
     if (!needArgs(a, 2, "pref set KEY VALUE", f)) return false;
     Value v;
     if (!parseValue(a[1], v, f)) return false;
+    int i;
     if (v.kind == Value::Text) Prefs::SetString(a[0].text, v.text);
-    else if (v.kind == Value::Int) Prefs::SetInt(a[0].text, static_cast<int>(v.number));
+    else if (v.kind == Value::Int && intValue(a[1], "a stored integer", i, f)) Prefs::SetInt(a[0].text, i);
+    else if (v.kind == Value::Int) return false;
     else {
       f = "a stored value is an integer or a text";
       return false;
@@ -401,10 +429,14 @@ void registerBuiltinCommands() {
     if (a.size() == 3) {
       Value v;
       if (!parseValue(a[2], v, f)) return false;
+      int i;
+      double d;
       if (v.kind == Value::Text) arg = v.text;
-      else if (v.kind == Value::Int) arg = static_cast<int>(v.number);
-      else if (v.kind == Value::Decimal) arg = static_cast<float>(v.number);
-      else arg = v.flag;
+      else if (v.kind == Value::Int && intValue(a[2], "an integer argument", i, f)) arg = i;
+      else if (v.kind == Value::Decimal && parseDecimal(a[2].text, -FLT_MAX, FLT_MAX, "a decimal argument", d, f))
+        arg = static_cast<float>(d);
+      else if (v.kind == Value::Bool) arg = v.flag;
+      else return false;
     }
     Ref<Component> ref(c);
     std::string method = a[1].text.substr(dot + 1);
@@ -430,15 +462,15 @@ void registerBuiltinCommands() {
   }, "focus true|false: the app gains or loses focus");
 
   R::addCommand("resize", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 2, "resize WIDTH HEIGHT", f)) return false;
-    int w = std::atoi(a[0].text.c_str()), h = std::atoi(a[1].text.c_str());
-    if (w < 16 || h < 16) {
-      f = "a screen is at least 16x16";
+    long long lw, lh;
+    if (!needArgs(a, 2, "resize WIDTH HEIGHT", f) ||
+        !parseWhole(a[0].text, 16, 16384, "a screen width in pixels", lw, f) ||
+        !parseWhole(a[1].text, 16, 16384, "a screen height in pixels", lh, f))
       return false;
-    }
+    int w = static_cast<int>(lw), h = static_cast<int>(lh);
     Runtime::current()->post([w, h] { Runtime::current()->setScreenSize(w, h); });
     return r.runFrames(1, f);
-  }, "resize WIDTH HEIGHT: the screen changes size");
+  }, "resize WIDTH HEIGHT: the screen changes size (16 to 16384 pixels each)");
 
   R::addCommand("quit", [](R& r, A a, std::string& f) {
     if (!needArgs(a, 0, "quit", f)) return false;

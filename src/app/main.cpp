@@ -10,6 +10,7 @@
 #include "app/ScenarioRunner.h"
 #include "backends/desktop/DesktopBackend.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "tools/content/ContentTool.h"
 #include "tools/narration/NarrationTool.h"
 #include "tools/pictures/PartPictures.h"
@@ -21,7 +22,12 @@ int markersCommand(const std::vector<std::string>& args) {
   std::string out;
   bool png = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
+    if (args[i] == "--out") {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        std::cerr << "enginelab markers: --out needs a file name\n"
+                  << "usage: enginelab markers --out FILE.pdf [--png]\n";
+        return 2;
+      }
       out = args[++i];
     } else if (args[i] == "--png") {
       png = true;
@@ -81,8 +87,21 @@ int main(int argc, char** argv) {
   opts->assets = el::app::findAssets(opts->assets, argv[0]);
 
   el::desktop::registerDesktopBackend({!opts->script.empty(), opts->screenshotAt});
+  // What each screenshot file was before the run (absent: the minimum), to tell it was written.
+  std::vector<std::filesystem::file_time_type> before;
+  for (const auto& shot : opts->screenshotAt) {
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(shot.second, ec);
+    before.push_back(ec ? std::filesystem::file_time_type::min() : t);
+  }
   el::app::App app(*opts);
-  if (!app.start()) return 1;
+  if (!app.start()) {
+    // Why the app could not start is said even under --quiet.
+    if (opts->quiet)
+      for (const el::LogLine& l : el::Log::lines())
+        if (l.level == el::LogLevel::Error) std::cerr << "enginelab: " << l.text << "\n";
+    return 1;
+  }
   int rc = 0;
   if (!opts->script.empty()) {
     el::app::ScenarioRunner runner(app, std::cout);
@@ -90,6 +109,18 @@ int main(int argc, char** argv) {
   } else {
     rc = app.run();
   }
+  const std::string backend = app.backend().name();
   app.stop();
+  // A screenshot asked for and not written fails the run: the run ended before its time, the
+  // backend draws nothing (headless), or the file could not be written.
+  for (size_t i = 0; i < opts->screenshotAt.size(); ++i) {
+    const auto& [at, file] = opts->screenshotAt[i];
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(file, ec);
+    if (!ec && written != before[i]) continue;
+    std::cerr << "enginelab: no screenshot was written to " << file << " (asked for at " << at << " s"
+              << (backend == "headless" ? "; the headless backend draws nothing" : "") << ")\n";
+    if (rc == 0) rc = 1;
+  }
   return rc;
 }

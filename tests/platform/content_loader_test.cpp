@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Content.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
@@ -25,11 +27,13 @@ class Holder : public Component {
   EL_TYPE(Holder)
  public:
   int count = 0;
+  float size = 0;
   std::vector<Ref<Node>> nodes;
   Ref<Image> image;
   Ref<Picture> picture;
   void describe(Fields& f) override {
     f("count", count);
+    f("size", size);
     f("nodes", nodes);
     f("image", image);
     f("picture", picture);
@@ -118,6 +122,94 @@ TEST_F(ContentTest, BrokenScenesAreRefusedNamingFilePlaceAndExpectation) {
     EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors();
     EXPECT_TRUE(Log::contains(c.message));
   }
+}
+
+// Numbers past what their field holds, and nesting past what anything recursive could walk: each
+// is refused with the file and place, and nothing aborts or overflows the stack.
+TEST_F(ContentTest, HostileNumbersAndNestingAreRefusedNamingFileAndPlace) {
+  auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/overflow.json") << R"({"type": "Picture", "width": 1e999})";
+  struct Case {
+    std::string json;
+    const char* message;
+  } cases[] = {
+      {R"({"nodes": [{"name": "R",
+          "position": [1e999, 0, 0]}]})",
+       "assets/scenes/Bad.json: not valid JSON: number overflow parsing '1e999' at line 2, column 24"},
+      {R"({"nodes": [], "x": [1, -2e400]})",
+       "not valid JSON: number overflow parsing '-2e400' at line 1, column 24"},
+      {R"({"nodes": [{"name": "R", "position": [1e308, 0, 0]}]})",
+       "assets/scenes/Bad.json: nodes[0].position: expected a list of 3 numbers between -3.4e38 and 3.4e38"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "size": -1e308}]}]})",
+       "nodes[0].components[0] (Holder).size: expected a number between -3.4e38 and 3.4e38, found -1e+308"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Image", "color": [1, 1e300, 1, 1]}]}]})",
+       "nodes[0].components[0] (Image).color: expected a list of 4 numbers between -3.4e38 and 3.4e38"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": 99999999999}]}]})",
+       "(Holder).count: expected an integer from -2147483648 to 2147483647, found 99999999999"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": -2147483649}]}]})",
+       "(Holder).count: expected an integer from -2147483648 to 2147483647"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "picture": "data/overflow.json"}]}]})",
+       "(Holder).picture: the asset \"data/overflow.json\" is not valid JSON: number overflow parsing '1e999'"},
+      // A node tree ten thousand deep, as the recursive scene builder would have walked it.
+      {R"({"nodes": [)" + nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
+       "assets/scenes/Bad.json: /nodes/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"},
+      {R"({"nodes": [)" + nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
+       "/children/0: nested deeper than 128 levels"},
+      // A hundred thousand lists in a field, and the same left open.
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": )" + nested(100000, "[", "1", "]") + "}]}]}",
+       "assets/scenes/Bad.json: /nodes/0/components/0/count/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      {nested(100000, "[", "", ""), "nested deeper than 128 levels"},
+      {"{\"nodes\": [], \"a/b~c\": " + nested(200, "[", "", "") , "assets/scenes/Bad.json: /a~1b~0c/0/0/0/"},
+  };
+  for (auto& c : cases) {
+    write("Bad", c.json);
+    EXPECT_FALSE(build("Bad")) << c.json.substr(0, 200);
+    EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors().substr(0, 2000);
+  }
+  // The limit is on nesting, not on size: a wide tree at the limit loads.
+  write("Deep", R"({"nodes": [)" + nested(62, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}");
+  EXPECT_TRUE(build("Deep")) << errors().substr(0, 2000);
+}
+
+// A wrong value is quoted in 40 characters, however large or deep it is (a document built in
+// code is not bounded by the reader's nesting limit).
+TEST_F(ContentTest, AWrongValueIsQuotedShortWhateverItsSize) {
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 100000; ++i) deep = nlohmann::json::array({std::move(deep)});
+  nlohmann::json wide = nlohmann::json::array();
+  for (int i = 0; i < 100000; ++i) wide.push_back({{"k", std::string(100, 'x')}});
+  struct Case {
+    nlohmann::json value;
+    std::string quoted;
+  } cases[] = {
+      {std::move(deep), "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
+      {std::move(wide), R"([{"k":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...)"},
+      {{{"a", 1}, {"b", {true, nullptr, "s"}}}, R"({"a":1,"b":[true,null,"s"]})"},
+      {std::string(1000, 'y'), "\"" + std::string(36, 'y') + "..."},
+  };
+  for (auto& c : cases) {
+    nlohmann::json fields = {{"count", std::move(c.value)}};
+    std::vector<std::string> problems;
+    Holder h;
+    readFields(fields, [&](Fields& f) { h.describe(f); }, "here", {}, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "here.count: expected an integer, found " + c.quoted);
+  }
+}
+
+TEST_F(ContentTest, ABuildListThatCannotBeReadFallsBackToTheSceneFiles) {
+  write("Home", R"({"nodes": []})");
+  write("Other", R"({"nodes": []})");
+  std::ofstream(dir / "scenes/build.json") << R"(["Other", 1e999])";
+  EXPECT_EQ(content->buildList(), (std::vector<std::string>{"Home", "Other"}));
+  EXPECT_TRUE(Log::contains("number overflow parsing '1e999'"));
 }
 
 TEST_F(ContentTest, ARefusedSceneLeavesTheRunningSceneAndOthersLoad) {

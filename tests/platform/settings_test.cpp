@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -421,6 +422,149 @@ TEST_F(StoreTest, LockedFileIsLeftAlone) {
   sqlite3_close(other);
   ASSERT_TRUE(s.open(db_));
   EXPECT_EQ(s.getInt("mine"), 1);
+}
+
+// Runs `body` in a child process as a user without special rights, so that file modes hold
+// even when the tests run as root (as in CI). 77 when the child cannot drop its rights.
+int asOrdinaryUser(const std::function<int()>& body) {
+  return inChild([&] {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return 77;
+    return body();
+  });
+}
+
+// A healthy file that cannot be written is no damage: its values are used, changes stay in
+// memory with one warning, and the file is never moved or changed.
+TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
+  enum How { kOrdinaryUser, kForced, kNewerWriter };
+  struct Case {
+    const char* name;
+    fs::perms file, folder;
+    How how;   // a child as an ordinary user, or in this process (the test hook, or a header
+               // that says a newer SQLite wrote the file, which SQLite then only reads)
+    bool wal;  // left with its log beside it, as a killed run leaves it
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::others_read;
+  const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const std::vector<Case> cases = {
+      {"file mode 444", r, rw | x, kOrdinaryUser, false},
+      {"read-only folder", rw, r | x, kOrdinaryUser, false},
+      {"both", r, r | x, kOrdinaryUser, false},
+      {"read-only folder, log left beside the file", rw, r | x, kOrdinaryUser, true},
+      {"forced read-only", rw, rw | x, kForced, false},
+      {"written by a newer SQLite", rw, rw | x, kNewerWriter, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / "data";
+    const fs::path file = folder / "settings.db";
+    fs::permissions(dir_, rw | x);
+    if (fs::exists(folder)) fs::permissions(folder, rw | x);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    int made = inChild([&] {
+      SettingsStore s;
+      if (!s.open(file)) return 1;
+      s.setInt("language", 1);
+      s.setString("student", "Siti Aminah");
+      if (c.wal) raise(SIGKILL);  // the last commit is only in the log
+      return 0;
+    });
+    ASSERT_EQ(made, c.wal ? -SIGKILL : 0);
+    if (c.how == kNewerWriter) {
+      std::string bytes = readFile(file);
+      bytes[18] = 3;  // the file format's write version
+      writeFile(file, bytes);
+    }
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const auto& e : fs::directory_iterator(folder)) before.push_back({e.path(), readFile(e.path())});
+    for (auto& [p, bytes] : before) fs::permissions(p, c.file);
+    fs::permissions(folder, c.folder);
+    // The ordinary user owns the folder, so that only the modes above stand in the way.
+    if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+
+    auto use = [&] {
+      Log::clear();
+      SettingsStore s;
+      if (s.open(file)) return 10;  // not persistent: writes cannot be saved
+      if (s.getInt("language") != 1 || s.getString("student") != "Siti Aminah") return 11;
+      s.setInt("language", 2);
+      s.deleteKey("student");
+      if (s.getInt("language") != 2 || s.hasKey("student")) return 12;
+      if (Log::lines().size() != 1 || logCount(LogLevel::Warning, "cannot be written (read-only)") != 1) return 13;
+      return 0;
+    };
+    int how;
+    if (c.how == kForced) {
+      SettingsStore::treatFilesAsReadOnly(true);
+      how = use();
+      SettingsStore::treatFilesAsReadOnly(false);
+    } else if (c.how == kNewerWriter) {
+      how = use();
+    } else {
+      how = asOrdinaryUser(use);
+      if (how == 77) GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(how, 0);
+    fs::permissions(folder, rw | x);
+    // Nothing moved aside, nothing written (SQLite may add its index beside a WAL file).
+    EXPECT_TRUE(movedAside(folder).empty());
+    for (auto& [p, bytes] : before) EXPECT_TRUE(readFile(p) == bytes) << p << " changed";
+  }
+}
+
+// settings.db is reached like the data folder's other files: a link out of the folder, for the
+// file or for a journal SQLite makes beside it, is refused and nothing outside is touched.
+TEST_F(StoreTest, ALinkOutOfTheDataFolderIsRefused) {
+  const fs::path root = dir_ / "data";
+  setDataFolder(root);
+  ASSERT_TRUE(ensureDataFolder());
+  const fs::path outside = dir_ / "outside.db";
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.open(outside));
+    s.setInt("theirs", 7);
+  }
+  const std::string outsideBytes = readFile(outside);
+  fs::create_directories(root / "inner");
+  struct Case {
+    const char* link;
+    fs::path target;  // null: no link
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"settings.db", outside, true},
+      {"settings.db", dir_ / "missing.db", true},  // a dangling link would create the file outside
+      {"settings.db-wal", dir_ / "outside.db-wal", true},
+      {"settings.db-journal", dir_ / "outside.db-journal", true},
+      {"settings.db", root / "inner" / "settings.db", false},  // a link that stays inside is fine
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target.string());
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.path().filename() != "inner") fs::remove(e.path());
+    fs::create_symlink(c.target, root / c.link);
+    Log::clear();
+    SettingsStore s;
+    EXPECT_EQ(s.openInDataFolder(), !c.refused);
+    s.setInt("mine", 1);
+    if (c.refused) {
+      EXPECT_EQ(logCount(LogLevel::Warning, std::string("data folder: refused '") + c.link +
+                                                "' (outside the data folder)"),
+                1);
+      EXPECT_FALSE(s.hasKey("theirs"));
+      EXPECT_EQ(s.getInt("mine"), 1);
+    }
+    s.close();
+    EXPECT_EQ(readFile(outside), outsideBytes);
+    EXPECT_FALSE(fs::exists(dir_ / "missing.db"));
+    EXPECT_FALSE(fs::exists(dir_ / "outside.db-wal"));
+    EXPECT_FALSE(fs::exists(dir_ / "outside.db-journal"));
+  }
+  EXPECT_TRUE(fs::exists(root / "inner" / "settings.db"));
 }
 
 // --- data folder --------------------------------------------------------------------------

@@ -84,11 +84,23 @@ TEST_F(UrlOpenTest, OpensWithXdgOpenAndTheUrlAsOneArgument) {
 
 TEST_F(UrlOpenTest, RefusesWhatIsNotAWellFormedWebUrl) {
   Url::setHeadless(false);
-  for (const char* bad : {"www.example.com/x", "http://a b", "--help", "file:///etc/passwd",
-                          "javascript:alert(1)", ""})
-    EXPECT_FALSE(Url::open(bad)) << bad;
+  const std::string longest = "https://example.com/" + std::string(8 * 1024 - 20, 'a');
+  for (const std::string& bad : {std::string("www.example.com/x"), std::string("http://a b"), std::string("--help"),
+                                 std::string("file:///etc/passwd"), std::string("javascript:alert(1)"), std::string(),
+                                 std::string("https://user:pw@example.com/"), std::string("https://trusted.example@elsewhere/"),
+                                 std::string("http://@example.com/"), std::string("asset://user@videos/piston.html"),
+                                 longest + "a"}) {
+    Log::clear();
+    EXPECT_FALSE(Url::open(bad)) << bad.substr(0, 60);
+    // The same line as every refusal, however long the address.
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].text.rfind("Not opening \"" + bad.substr(0, 20), 0), 0u) << Log::lines()[0].text;
+    EXPECT_LT(Log::lines()[0].text.size(), 300u);
+  }
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(Url::requests().empty());
+  EXPECT_TRUE(Url::open(longest));  // 8 KB is still opened
+  EXPECT_EQ(runs.size(), 1u);
 }
 
 TEST_F(UrlOpenTest, AssetPagesOpenAsTheirFileInsideTheContentOnly) {

@@ -18,6 +18,7 @@
 #include "platform/assets/Content.h"
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
+#include "platform/assets/JsonText.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -55,13 +56,7 @@ std::string shown(const fs::path& root, const fs::path& file) {
 bool readJson(const fs::path& file, ojson& out, std::string& error) {
   std::string text;
   if (!readTextFile(file, text, error)) return false;
-  try {
-    out = ojson::parse(text);
-  } catch (const ojson::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  return parseJsonText(text, out, error);
 }
 
 // A failed write never leaves a half-written content file.
@@ -512,7 +507,7 @@ constexpr Check kChecks[] = {
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
     {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
-    {"pictures", [](CheckRun& r) { checkPictureRichness(r.root, r.views, r.reporter(), *r.out); }},
+    {"pictures", [](CheckRun& r) { checkPictureRichness(r.content, r.views, r.reporter(), *r.out); }},
 };
 
 int runCheck(const fs::path& root, std::ostream& out, const std::function<void()>& registerTypes) {

@@ -299,10 +299,18 @@ void checkPrintedSizes(const SceneViews& scenes, const Report& report) {
   });
 }
 
-void checkPictureRichness(const fs::path& root, const SceneViews& scenes, const Report& report, std::ostream& out) {
+void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report, std::ostream& out) {
   for (const std::string& rel : pictures(scenes)) {
-    vision::Image img = vision::loadImage((root / rel).string().c_str(), 1);
-    if (img.empty()) continue;  // a missing picture is the scene check's to report
+    // The cards are made by the build: they may be in the generated folder.
+    const fs::path file = content.findFile(rel);
+    if (file.empty()) continue;  // a missing picture is the scene check's to report
+    vision::ImageRead read = vision::readImageFile(file.string(), 1);
+    const vision::Image& img = read.image;
+    if (!read.warning.empty()) report("assets/" + rel + ": " + read.warning);
+    if (img.empty()) {
+      report("assets/" + rel + ": cannot be read as a picture: " + read.error);
+      continue;
+    }
     int score = static_cast<int>(vision::rateFeatureRichness(img.view()).score + 0.5f);
     out << "picture assets/" << rel << ": feature richness " << score << "\n";
     if (score < kMinPictureRichness)

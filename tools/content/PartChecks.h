@@ -52,7 +52,7 @@ void checkPrintedSizes(const SceneViews& scenes, const Report& report);
 // Rates how well each picture target's picture can be recognised (its feature richness, 0 to
 // 100): prints every rating to `out` and reports those below `kMinPictureRichness`.
 constexpr int kMinPictureRichness = 40;
-void checkPictureRichness(const std::filesystem::path& root, const SceneViews& scenes, const Report& report,
-                          std::ostream& out);
+// Pictures are looked up as the app looks them up (the cards may be in the generated folder).
+void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report, std::ostream& out);
 
 }  // namespace el::tools

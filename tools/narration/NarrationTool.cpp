@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Files.h"
+#include "platform/assets/JsonText.h"
 #include "tools/narration/Speech.h"
 #include "tools/narration/VideoPages.h"
 #include "tools/narration/Wav.h"
@@ -286,13 +287,10 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
   Plan plan;
   Planner planner(opt.root, plan);
   for (const fs::path& file : candidateFiles(opt.root)) {
-    std::ifstream in(file, std::ios::binary);
+    std::string text, error;
     json doc;
-    try {
-      doc = json::parse(in);
-    } catch (const json::parse_error&) {
+    if (!readTextFile(file, text, error) || !parseJsonText(text, doc, error))
       continue;  // not this tool's to report: the content check names broken files
-    }
     if (doc.is_object() && textField(doc, "type") == "Detail") planner.detail(file, doc);
   }
   const Tone beepTone;

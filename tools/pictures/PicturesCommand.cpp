@@ -41,11 +41,16 @@ int runPicturesCommand(const std::vector<std::string>& args, std::ostream& out, 
   if (cmd == "rate" && args.size() >= 2) {
     int status = 0;
     for (size_t i = 1; i < args.size(); ++i) {
-      vision::Image img = vision::loadImage(args[i].c_str(), 1);
+      vision::ImageRead read = vision::readImageFile(args[i], 1);
+      const vision::Image& img = read.image;
       if (img.empty()) {
-        err << args[i] << ": cannot read the picture (expected a PNG or JPEG file)\n";
+        err << args[i] << ": cannot read the picture (expected a PNG or JPEG file): " << read.error << "\n";
         status = 1;
         continue;
+      }
+      if (!read.warning.empty()) {
+        err << args[i] << ": " << read.warning << "\n";
+        status = 1;
       }
       vision::FeatureRichness r = vision::rateFeatureRichness(img.view());
       out << args[i] << ": " << int(r.score + 0.5f) << " (features " << r.keypoints << ", coverage "

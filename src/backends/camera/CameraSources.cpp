@@ -207,14 +207,13 @@ std::unique_ptr<CameraSource> openVideoFile(const std::string& path, std::string
 }
 
 std::unique_ptr<CameraSource> openStillImage(const std::string& path, std::string& error) {
-  std::error_code ec;
-  cv::Mat m;
-  if (fs::is_regular_file(path, ec)) m = cv::imread(path, cv::IMREAD_COLOR);
-  if (m.empty()) {
-    error = "\"" + path + "\" cannot be read as an image";
+  vision::ImageRead r = vision::readImageFile(path, 3);
+  if (r.image.empty()) {
+    error = "\"" + path + "\" cannot be read as an image: " + r.error;
     return nullptr;
   }
-  return std::make_unique<StillImageSource>(path, toImage(m));
+  if (!r.warning.empty()) Log::warning("--camera " + path + ": " + r.warning + "; showing what there is");
+  return std::make_unique<StillImageSource>(path, std::move(r.image));
 }
 
 std::unique_ptr<CameraSource> openCamera(const std::string& choice, std::string& error,

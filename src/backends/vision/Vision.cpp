@@ -1,8 +1,11 @@
 #include "backends/vision/Vision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -50,19 +53,83 @@ float rotationErrorDeg(const Pose& a, const Pose& b) {
 }
 float positionError(const Pose& a, const Pose& b) { return distance(a.position, b.position); }
 
-Image loadImage(const char* path, int channels) {
+namespace {
+
+// Whether the bytes end as a whole file of their format does; decoders fill in what is missing
+// of a file cut short and say so only on stderr.
+bool cutShort(const std::vector<std::uint8_t>& b) {
+  auto find = [&](std::initializer_list<std::uint8_t> pattern, size_t from) {
+    auto it = std::search(b.begin() + static_cast<long>(std::min(from, b.size())), b.end(), pattern.begin(),
+                          pattern.end());
+    return it == b.end() ? std::string::npos : size_t(it - b.begin());
+  };
+  if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
+    // JPEG: the end marker follows the last scan (a thumbnail's own end comes before it).
+    size_t lastScan = 0;
+    for (size_t at = find({0xFF, 0xDA}, 0); at != std::string::npos; at = find({0xFF, 0xDA}, at + 2))
+      lastScan = at;
+    return find({0xFF, 0xD9}, lastScan) == std::string::npos;
+  }
+  if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
+    return find({'I', 'E', 'N', 'D'}, 8) == std::string::npos;
+  return false;
+}
+
+}  // namespace
+
+ImageRead readImageFile(const std::string& path, int channels) {
+  ImageRead r;
   int flag = channels == 1   ? cv::IMREAD_GRAYSCALE
              : channels == 3 ? cv::IMREAD_COLOR
                              : cv::IMREAD_UNCHANGED;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};  // (imread would log a warning)
-  cv::Mat m = cv::imread(path, flag);
-  if (m.empty()) return {};
-  if (m.depth() != CV_8U) m.convertTo(m, CV_8U, 1.0 / 256);
-  if (channels == 4 && m.channels() == 3) cv::cvtColor(m, m, cv::COLOR_BGR2BGRA);
-  if (channels == 4 && m.channels() == 1) cv::cvtColor(m, m, cv::COLOR_GRAY2BGRA);
-  return toImage(m);
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    r.error = "no such file";
+    return r;
+  }
+  // Read here and decoded from memory: the end of the file can be checked, and OpenCV does not
+  // complain about unreadable files on stderr.
+  std::vector<std::uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || (!in.eof() && in.fail())) {
+      r.error = "cannot be read";
+      return r;
+    }
+  }
+  if (bytes.empty()) {
+    r.error = "the file is empty";
+    return r;
+  }
+  cv::Mat m;
+  try {
+    m = cv::imdecode(bytes, flag);
+    if (!m.empty()) {
+      if (m.depth() != CV_8U) m.convertTo(m, CV_8U, 1.0 / 256);
+      if (channels == 4 && m.channels() == 3) cv::cvtColor(m, m, cv::COLOR_BGR2BGRA);
+      if (channels == 4 && m.channels() == 1) cv::cvtColor(m, m, cv::COLOR_GRAY2BGRA);
+    }
+  } catch (const cv::Exception& e) {
+    // A header may claim any size; OpenCV refuses more than 2^30 pixels by throwing.
+    r.error = e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos
+                  ? "its header claims more pixels than can be decoded (2^30 at most)"
+                  : "cannot be decoded (" + e.err + ")";
+    return r;
+  } catch (const std::bad_alloc&) {
+    r.error = "too large to decode in memory";
+    return r;
+  }
+  if (m.empty()) {
+    r.error = "not a picture OpenCV can decode";
+    return r;
+  }
+  if (cutShort(bytes)) r.warning = "the file is cut short: part of the picture is missing";
+  r.image = toImage(m);
+  return r;
 }
+
+Image loadImage(const char* path, int channels) { return readImageFile(path, channels).image; }
 
 bool saveImage(const char* path, const ImageView& image) {
   if (image.empty()) return false;

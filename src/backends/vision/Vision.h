@@ -12,6 +12,7 @@
 //   position.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -66,8 +67,20 @@ bool project(const CameraIntrinsics& k, Vec3 pCamera, Vec2& pixel);
 float rotationErrorDeg(const Pose& a, const Pose& b);
 float positionError(const Pose& a, const Pose& b);
 
-// Loads a PNG (or any format OpenCV reads) as grey, BGR or BGRA per `channels` (0 keeps the
-// file's). Returns an empty image when the file cannot be read.
+// What reading a picture file gave: the image, or an empty one with the reason in `error`.
+// `warning` is set when the file was read but is damaged: a JPEG or PNG cut short decodes with
+// its missing part filled in.
+struct ImageRead {
+  Image image;
+  std::string error;
+  std::string warning;
+};
+// Reads a PNG (or any format OpenCV reads) as grey, BGR or BGRA per `channels` (0 keeps the
+// file's). Never throws: a missing or unreadable file, one that is no picture, and one whose
+// header claims more pixels than OpenCV decodes (2^30) all come back as an error. Every reader
+// of picture files goes through here.
+ImageRead readImageFile(const std::string& path, int channels = 0);
+// readImageFile's image alone: empty when the file cannot be read.
 Image loadImage(const char* path, int channels = 0);
 bool saveImage(const char* path, const ImageView& image);
 

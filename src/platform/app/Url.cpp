@@ -99,6 +99,26 @@ bool spawnDetached(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
+// The longest address opened; longer ones are refused before they reach the parser or a program.
+constexpr size_t kMaxUrlBytes = 8 * 1024;
+
+// "https://user:pw@host/": a name or password in the address, the disguise of a link that shows
+// one host and opens another ("https://trusted.example@elsewhere/").
+bool hasUserInfo(std::string_view text) {
+  UriUriA uri;
+  const char* errorPos = nullptr;
+  if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos) != URI_SUCCESS) return false;
+  bool has = uri.userInfo.first != nullptr;
+  uriFreeUriMembersA(&uri);
+  return has;
+}
+
+// A URL as a log line shows it: long ones are cut.
+std::string shown(const std::string& u) {
+  constexpr size_t kShown = 200;
+  return u.size() > kShown ? u.substr(0, kShown) + "..." : u;
+}
+
 bool isWebUrl(std::string_view url) {
   auto lower = [](std::string_view s) {
     std::string out(s);
@@ -159,6 +179,10 @@ void Url::clearRequests() { st().requests.clear(); }
 
 bool Url::open(std::string_view url) {
   std::string u(url);
+  if (u.size() > kMaxUrlBytes || hasUserInfo(u)) {
+    Log::warning("Not opening \"" + shown(u) + "\": only well-formed http and https URLs are opened");
+    return false;
+  }
   if (u.starts_with("asset://")) {
     auto file = isWellFormedAbsoluteUri(u) ? assetFileUrl(u) : std::nullopt;
     if (!file) {

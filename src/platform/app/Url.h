@@ -3,7 +3,8 @@
 //
 // Opening runs xdg-open directly (fork and exec, the URL as its one argument; never a shell),
 // and only for well-formed absolute http and https URLs, and asset://PATH links to pages shipped
-// with the app (opened as the file under the content folder). In headless mode (the default, so
+// with the app (opened as the file under the content folder). Addresses with a user name or
+// password ("https://user:pw@host/") and addresses longer than 8 KB are refused. In headless mode (the default, so
 // tests and scripts never start a browser) the request is logged and recorded, not opened;
 // the desktop app switches headless off.
 

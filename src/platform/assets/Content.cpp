@@ -10,6 +10,7 @@
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/assets/SceneExpansion.h"
+#include "platform/assets/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -23,19 +24,12 @@ using nlohmann::json;
 namespace {
 Content* g_content = nullptr;
 
+// Never throws: broken text, a number too large for a double or nesting too deep for the
+// builders that walk the document come back in `error`, with their line or JSON pointer.
 bool readJsonFile(const fs::path& file, json& out, std::string& error) {
   std::string text;
   if (!readTextFile(file, text, error)) return false;
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The parser's message carries the line and column.
-    std::string what = e.what();
-    auto p = what.find("parse error");
-    error = "not valid JSON: " + (p == std::string::npos ? what : what.substr(p));
-    return false;
-  }
-  return true;
+  return parseJsonText(text, out, error);
 }
 
 const json* componentType(const json& c) {
@@ -153,8 +147,8 @@ struct SceneBuild {
     auto vec3 = [&](const char* key, auto apply) {
       auto v = j.find(key);
       if (v == j.end()) return;
-      if (!v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), [](auto& x) { return x.is_number(); })) {
-        error(place + "." + key, "expected a list of 3 numbers");
+      if (!v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), [](auto& x) { return fitsFloat(x); })) {
+        error(place + "." + key, "expected a list of 3 numbers between -3.4e38 and 3.4e38");
         return;
       }
       apply(Vec3{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()});

@@ -1,5 +1,9 @@
 #include "platform/assets/JsonFields.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +16,48 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kFloatRange = " between -3.4e38 and 3.4e38";
+
+// A value as quoted in a message: its JSON, cut to 40 characters. Only what is shown is written
+// out, and without recursion: a wrong value may be huge, or nested far deeper than a stack allows.
 std::string describeJson(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  constexpr size_t kShown = 40;
+  auto text = [](const std::string& t) {
+    // The cut may fall inside a UTF-8 sequence; the broken end is not shown anyway.
+    return json(t.substr(0, kShown)).dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  struct Open {
+    const json* j;
+    json::const_iterator it;
+    bool first = true;
+  };
+  std::vector<Open> open;
+  std::string s;
+  const json* next = &v;
+  while (s.size() <= kShown) {
+    if (next) {
+      if (next->is_object() || next->is_array()) {
+        s += next->is_object() ? '{' : '[';
+        open.push_back({next, next->cbegin()});
+      } else {
+        s += next->is_string() ? text(next->get_ref<const std::string&>()) : next->dump();
+      }
+      next = nullptr;
+    }
+    if (open.empty()) break;
+    Open& top = open.back();
+    if (top.it == top.j->cend()) {
+      s += top.j->is_object() ? '}' : ']';
+      open.pop_back();
+      continue;
+    }
+    if (!top.first) s += ',';
+    top.first = false;
+    if (top.j->is_object()) s += text(top.it.key()) + ':';
+    next = &*top.it;
+    ++top.it;
+  }
+  if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
   return s;
 }
 
@@ -159,8 +202,8 @@ class Reader final : public Fields {
       return false;
     }
     for (size_t i = 0; i < n; ++i) {
-      if (!v[i].is_number()) {
-        fail(where, "expected a list of " + std::to_string(n) + " numbers", v);
+      if (!v[i].is_number() || !fitsFloat(v[i])) {
+        fail(where, "expected a list of " + std::to_string(n) + " numbers" + kFloatRange, v);
         return false;
       }
       out[i] = v[i].get<float>();
@@ -172,12 +215,20 @@ class Reader final : public Fields {
     else fail(where, "expected true or false", v);
   }
   void read(const json& v, int& out, const std::string& where) {
-    if (v.is_number_integer()) out = v.get<int>();
-    else fail(where, "expected an integer", v);
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                               : v.is_number_integer() && v.get<std::int64_t>() >= INT_MIN &&
+                                     v.get<std::int64_t>() <= INT_MAX)
+      out = v.get<int>();
+    else if (v.is_number_integer())
+      fail(where, "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), v);
+    else
+      fail(where, "expected an integer", v);
   }
   void read(const json& v, float& out, const std::string& where) {
     double d;
-    if (number(v, d, where)) out = static_cast<float>(d);
+    if (!number(v, d, where)) return;
+    if (fitsFloat(v)) out = static_cast<float>(d);
+    else fail(where, std::string("expected a number") + kFloatRange, v);
   }
   void read(const json& v, double& out, const std::string& where) { number(v, out, where); }
   void read(const json& v, std::string& out, const std::string& where) {
@@ -289,6 +340,13 @@ class Writer final : public Fields {
 };
 
 }  // namespace
+
+bool fitsFloat(const json& v) {
+  if (!v.is_number()) return false;
+  if (!v.is_number_float()) return true;  // every 64-bit integer is within a float's range
+  double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= FLT_MAX;
+}
 
 json refToJson(const Object* o, RefKind kind) {
   if (!o) return nullptr;

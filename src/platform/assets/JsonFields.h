@@ -39,6 +39,9 @@ nlohmann::json writeFields(const std::function<void(Fields&)>& describe);
 void copyFields(const std::function<void(Fields&)>& describeFrom, const std::function<void(Fields&)>& describeTo,
                 const std::function<Object*(Object*)>& mapRef = {});
 
+// True for a JSON number that a float holds without becoming infinite (1e308 does not).
+bool fitsFloat(const nlohmann::json& v);
+
 // A reference as writeFields writes it.
 nlohmann::json refToJson(const Object* o, RefKind kind);
 

@@ -1,16 +1,21 @@
 #include "platform/store/Settings.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/DataFolder.h"
 
 namespace el {
 
@@ -105,10 +110,12 @@ struct Attempt {
   std::unique_ptr<detail::SettingsDb> db;
   std::map<std::string, std::variant<int, std::string>, std::less<>> values;
   int badRows = 0;
+  bool retryReadOnly = false;  // the file turned out not to be writable
 };
 
-// Busy and locked mean another process holds the file; a full disk or an I/O error may pass.
-// A file is never moved aside for those, or a healthy one would be lost to the next run.
+// Busy and locked mean another process holds the file; a full disk or an I/O error may pass;
+// a file or folder that may not be written or opened is no damage either. A file is never moved
+// aside for those, or a healthy one would be lost to the next run.
 Outcome classify(int rc, const fs::path& file) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -117,6 +124,10 @@ Outcome classify(int rc, const fs::path& file) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
     case SQLITE_INTERRUPT:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
       return Outcome::kFailed;
     default: {
       std::error_code ec;
@@ -140,7 +151,44 @@ bool columnsMatch(sqlite3* db) {
   return ok && i == kColumns.size();
 }
 
-Attempt tryOpen(const fs::path& file) {
+bool gForceReadOnly = false;
+
+// An existing file this process may not change: the file or its folder is not writable (the log
+// and its index are made beside the file), or the file system is mounted read-only.
+bool cannotWrite(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return false;
+  if (gForceReadOnly) return true;
+  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return ::access(file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0;
+}
+
+// Opens a file that cannot be written, only to read it. A database in WAL mode needs its index
+// file, which a read-only folder cannot hold; it is then read as immutable (nothing else can
+// change it either, for the same reason).
+int openReadOnly(const fs::path& file, sqlite3** conn) {
+  int rc = sqlite3_open_v2(file.c_str(), conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = query(*conn, "PRAGMA schema_version").rc;
+  if (rc == SQLITE_OK) return rc;
+  sqlite3_close(*conn);
+  *conn = nullptr;
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    // Percent-encode what a URI may not carry as it is.
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    }
+  }
+  uri += "?immutable=1";
+  return sqlite3_open_v2(uri.c_str(), conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+}
+
+Attempt tryOpen(const fs::path& file, bool readOnly) {
   Attempt a;
   auto fail = [&](int rc, std::string reason) {
     a.outcome = classify(rc, file);
@@ -157,19 +205,23 @@ Attempt tryOpen(const fs::path& file) {
   }
   a.db = std::make_unique<detail::SettingsDb>();
   a.db->file = file;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &a.db->conn,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = readOnly ? openReadOnly(file, &a.db->conn)
+                    : sqlite3_open_v2(file.c_str(), &a.db->conn,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc, a.db->conn ? a.db->lastError() : sqlite3_errstr(rc));
   sqlite3* const db = a.db->conn;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Closing would checkpoint a leftover log into a file that may yet be moved aside unchanged.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "read-only file");
-
   // Only reads until the file is known to be ours, so a file moved aside is kept as it was.
   Rows check = query(db, "PRAGMA quick_check");
   if (check.rc != SQLITE_OK) return fail(check.rc, a.db->lastError());
+  // SQLite falls back to reading a file it may not write, or one whose header says a newer
+  // version wrote it (known only once the header is read); the caller then opens it read-only.
+  if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+    a.retryReadOnly = true;
+    return fail(SQLITE_READONLY, "read-only file");
+  }
   if (check.first.size() != 1 || check.first[0] != "ok") {
     std::string first = check.first.empty() ? "no answer" : check.first[0];
     std::replace(first.begin(), first.end(), '\n', ' ');  // keep the log entry on one line
@@ -186,14 +238,22 @@ Attempt tryOpen(const fs::path& file) {
   if (!fresh && (version.first[0] != std::to_string(kSchemaVersion) || !columnsMatch(db))) {
     return fail(SQLITE_CORRUPT, "not a settings database (unexpected schema)");
   }
+  // A read-only file is only read; a fresh one holds nothing to read.
+  if (readOnly && fresh) {
+    a.db.reset();
+    a.outcome = Outcome::kOk;
+    return a;
+  }
 
   // WAL with synchronous=FULL: a commit returns once the log is fsynced, one sync per write;
   // it measured about six times faster than a rollback journal (bench/settings_bench.cpp).
   // Should WAL be refused, the mode stays a rollback journal, just as durable.
-  Rows mode = query(db, "PRAGMA journal_mode = WAL");
-  if (mode.rc != SQLITE_OK) return fail(mode.rc, a.db->lastError());
-  rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, a.db->lastError());
+  if (!readOnly) {
+    Rows mode = query(db, "PRAGMA journal_mode = WAL");
+    if (mode.rc != SQLITE_OK) return fail(mode.rc, a.db->lastError());
+    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, a.db->lastError());
+  }
   if (fresh) {
     rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -206,11 +266,12 @@ Attempt tryOpen(const fs::path& file) {
   auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
     return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
   };
-  if ((rc = prepare("INSERT OR REPLACE INTO settings(key, kind, int_value, text_value)"
-                    " VALUES(?1, ?2, ?3, ?4)",
-                    &a.db->upsert)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM settings WHERE key = ?1", &a.db->erase)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM settings", &a.db->eraseAll)) != SQLITE_OK) {
+  if (!readOnly &&
+      ((rc = prepare("INSERT OR REPLACE INTO settings(key, kind, int_value, text_value)"
+                     " VALUES(?1, ?2, ?3, ?4)",
+                     &a.db->upsert)) != SQLITE_OK ||
+       (rc = prepare("DELETE FROM settings WHERE key = ?1", &a.db->erase)) != SQLITE_OK ||
+       (rc = prepare("DELETE FROM settings", &a.db->eraseAll)) != SQLITE_OK)) {
     return fail(rc, a.db->lastError());
   }
 
@@ -237,6 +298,7 @@ Attempt tryOpen(const fs::path& file) {
   if (rc != SQLITE_DONE) return fail(rc, a.db->lastError());
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   a.outcome = Outcome::kOk;
+  if (readOnly) a.db.reset();  // its values are read; nothing will be written to it
   return a;
 }
 
@@ -269,13 +331,19 @@ bool SettingsStore::open(const fs::path& dbFile) {
   std::error_code ec;
   if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
 
-  Attempt a = tryOpen(dbFile);
+  bool readOnly = cannotWrite(dbFile);
+  Attempt a = tryOpen(dbFile, readOnly);
+  if (a.retryReadOnly) {
+    readOnly = true;
+    a = tryOpen(dbFile, true);
+  }
   if (a.outcome == Outcome::kDamaged) {
     std::string error;
     if (auto dest = moveAside(dbFile, error)) {
       Log::error("settings: " + dbFile.string() + " is damaged (" + a.reason + "); moved to " +
                  dest->string() + ", starting with default settings");
-      a = tryOpen(dbFile);
+      readOnly = false;
+      a = tryOpen(dbFile, false);
     } else {
       a.reason += "; could not move it aside: " + error;
       a.outcome = Outcome::kFailed;
@@ -292,7 +360,30 @@ bool SettingsStore::open(const fs::path& dbFile) {
   }
   values_ = std::move(a.values);
   db_ = std::move(a.db);
+  if (readOnly) {
+    // Read-only is no damage: the file is used as it is and left alone.
+    Log::warning("settings: " + dbFile.string() +
+                 " cannot be written (read-only); its settings are used and changes are kept in "
+                 "memory only for this run");
+    return false;
+  }
   return true;
+}
+
+void SettingsStore::treatFilesAsReadOnly(bool on) { gForceReadOnly = on; }
+
+bool SettingsStore::openInDataFolder() {
+  close();
+  ensureDataFolder();
+  // SQLite makes its log, its index and its journal beside the file, under these names.
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal"}) {
+    if (!resolveInDataFolder(name)) {
+      Log::warning(std::string("data folder: refused '") + name +
+                   "' (outside the data folder); settings are kept in memory only for this run");
+      return false;
+    }
+  }
+  return open(*resolveInDataFolder("settings.db"));
 }
 
 bool SettingsStore::persistent() const { return db_ != nullptr; }

@@ -8,6 +8,9 @@
 // - A file that is not a database, fails its check or has another schema is moved aside
 //   (settings.db.damaged-<UTC time>, kept as it was), reported once, and the store starts
 //   empty in a fresh file. If no file can be used at all the store runs in memory only.
+// - A file that cannot be written (its mode, its folder's, a read-only file system) is no
+//   damage: its values are read, it is left as it is, and changes stay in memory, with one
+//   warning.
 // - A failed write logs an error and keeps the value in memory for this run.
 // Not thread-safe: used from the main thread.
 //
@@ -40,6 +43,10 @@ class SettingsStore {
   // Loads `dbFile`, creating it (and its folder) if missing; closes what was open before.
   // True when writes are saved to a file, false when the store runs in memory only.
   bool open(const std::filesystem::path& dbFile);
+  // Opens settings.db of the data folder (dataFolder()) as the folder's other files are reached:
+  // when it, or a journal file SQLite would make beside it, is a link that leads outside the
+  // folder, it is refused with the folder's warning and the store runs in memory only.
+  bool openInDataFolder();
   // Forgets every value; until the next open the store is empty and in memory only.
   void close();
   bool persistent() const;
@@ -53,6 +60,10 @@ class SettingsStore {
   void deleteKey(std::string_view key);
   void deleteAll();
   std::vector<std::string> keys() const;  // sorted
+
+  // For tests: every existing file is opened as one that cannot be written, the way a user
+  // without write permission meets it (root, who runs CI, may write any file).
+  static void treatFilesAsReadOnly(bool on);
 
  private:
   using Value = std::variant<int, std::string>;

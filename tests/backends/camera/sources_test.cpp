@@ -38,18 +38,47 @@ TEST(CameraChoice, AutoFallsBackToTheVirtualCameraWithOneLogLine) {
   EXPECT_EQ(Log::lines().size(), 1u);
 }
 
+// A BMP header (no checksum to get right) for a picture of width x height, with no pixels.
+std::string bmpClaiming(std::int32_t width, std::int32_t height) {
+  std::string h = "BM";
+  auto u32 = [&](std::uint32_t v) { h.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { h.append(reinterpret_cast<const char*>(&v), 2); };
+  u32(54);
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(std::uint32_t(width));
+  u32(std::uint32_t(height));
+  u16(1);
+  u16(24);
+  for (int i = 0; i < 6; ++i) u32(0);
+  return h;
+}
+
 TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
   fs::path dir = el::testing::freshTestFolder("choice");
   vision::Image grey(64, 48, 1);
   ASSERT_TRUE(vision::saveImage((dir / "still.png").c_str(), grey.view()));
+  // Detail all over, so that the half of the JPEG left holds picture data.
+  vision::Image photo(320, 240, 1);
+  for (int y = 0; y < photo.height; ++y)
+    for (int x = 0; x < photo.width; ++x) photo.row(y)[x] = std::uint8_t((x * 7 + y * 13 + (x * y) % 31) & 0xFF);
+  ASSERT_TRUE(vision::saveImage((dir / "still.jpg").c_str(), photo.view()));
+  std::ifstream jpeg(dir / "still.jpg", std::ios::binary);
+  std::string whole{std::istreambuf_iterator<char>(jpeg), std::istreambuf_iterator<char>()};
+  std::ofstream(dir / "half.jpg", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  std::ofstream(dir / "huge.bmp", std::ios::binary) << bmpClaiming(65535, 65535);
   std::ofstream(dir / "clip.mp4") << "not a video";
   struct Case {
     std::string choice;
     const char* kind;  // null: fails
     const char* errorPart;
+    const char* warningPart = nullptr;  // logged when it opens
   } cases[] = {
       {"virtual", "virtual", ""},
       {(dir / "still.png").string(), "image", ""},
+      {(dir / "half.jpg").string(), "image", "", "half.jpg: the file is cut short"},
+      {(dir / "huge.bmp").string(), nullptr, "more pixels than can be decoded"},
       {"63", nullptr, "/dev/video63"},
       {(dir / "missing.png").string(), nullptr, "missing.png"},
       {(dir / "missing.mp4").string(), nullptr, "no video file"},
@@ -57,7 +86,9 @@ TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
   };
   for (const Case& c : cases) {
     std::string error;
+    Log::clear();
     auto cam = openCamera(c.choice, error);
+    EXPECT_EQ(c.warningPart ? 1 : 0, linesContaining(c.warningPart ? c.warningPart : "cut short")) << c.choice;
     if (c.kind) {
       ASSERT_TRUE(cam) << c.choice << ": " << error;
       EXPECT_STREQ(cam->kind(), c.kind);

@@ -249,10 +249,34 @@ TEST_F(PartChecksTest, PicturesTooPlainToRecogniseAreReported) {
   write("scenes/Cards.json", R"({"nodes": [{"name": "T", "components": [
       {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/plain.png"}]}]})");
   std::ostringstream ratings;
-  auto lines = run([&](Content&, const SceneViews& v, const Report& r) { checkPictureRichness(root, v, r, ratings); });
+  auto lines = run([&](Content& c, const SceneViews& v, const Report& r) { checkPictureRichness(c, v, r, ratings); });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("assets/pictures/plain.png: feature richness ", 0), 0u) << lines[0];
   EXPECT_NE(ratings.str().find("picture assets/pictures/plain.png: feature richness"), std::string::npos);
+}
+
+// A picture file that is damaged or lies about its size is named, and the check goes on.
+TEST_F(PartChecksTest, PicturesThatCannotBeReadAreReported) {
+  fs::create_directories(root / "pictures");
+  // A PNG (its checksums right) of 65535 x 65535 grey pixels, with no pixel data.
+  const std::string huge(
+      "\x89PNG\r\n\x1a\n"
+      "\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\0\0\0\0\x93\x6e\x86\x8c"
+      "\0\0\0\0IDAT\x35\xaf\x06\x1e"
+      "\0\0\0\0IEND\xae\x42\x60\x82",
+      57);
+  std::ofstream(root / "pictures/huge.png", std::ios::binary) << huge;
+  std::ofstream(root / "pictures/text.png") << "not a picture";
+  write("scenes/Cards.json", R"({"nodes": [{"name": "T", "components": [
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/huge.png"},
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/text.png"},
+      {"type": "Trackable", "kind": "imageTarget", "picture": "pictures/missing.png"}]}]})");
+  std::ostringstream ratings;
+  auto lines = run([&](Content& c, const SceneViews& v, const Report& r) { checkPictureRichness(c, v, r, ratings); });
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "assets/pictures/huge.png: cannot be read as a picture: its header claims more pixels "
+                       "than can be decoded (2^30 at most)",
+                       "assets/pictures/text.png: cannot be read as a picture: not a picture OpenCV can decode"}));
 }
 
 }  // namespace
