@@ -147,6 +147,76 @@ TEST_F(RuntimeTest, AnAwaitedTaskRunsInPlaceOfItsCaller) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"outer.begin", "inner.begin", "inner.end", "outer.end"}));
 }
 
+// Starts a task that waits one frame from the place its row names, and notes the frames the
+// wait began and ended in.
+class FrameWaiter : public Component {
+  EL_TYPE(FrameWaiter)
+ public:
+  enum class From { Create, Start, FixedStep, Event, Tween, Task } from = From::Start;
+  std::int64_t armed = -1, resumed = -1;
+  void onCreate() override {
+    if (from == From::Create) wait();
+  }
+  void onStart() override {
+    if (from == From::Start) wait();
+  }
+  void onFixedStep() override {
+    if (from == From::FixedStep && armed < 0) wait();
+  }
+  void wait() {
+    armed = Runtime::current()->frameCount;
+    startTask(waitOne());
+  }
+  Task waitOne() {
+    co_await nextFrame();
+    resumed = Runtime::current()->frameCount;
+  }
+};
+
+TEST_F(RuntimeTest, AOneFrameWaitEndsInTheNextFrameWhereverItBegins) {
+  using From = FrameWaiter::From;
+  const struct {
+    const char* where;
+    From from;
+  } rows[] = {
+      {"creation, by a background load (step 2)", From::Create},
+      {"start (step 3)", From::Start},
+      {"a fixed step (step 4)", From::FixedStep},
+      {"the event step (step 5)", From::Event},
+      {"a tween's callback (step 8)", From::Tween},
+      {"the task step (step 7)", From::Task},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    From from = row.from;
+    SceneSource src;
+    src.buildList = {"Empty", "W"};
+    src.build = [from](const std::string& name, Scene& s) {
+      Node* n = s.createRoot(name);
+      if (name == "W") n->addComponent<FrameWaiter>()->from = from;
+      return true;
+    };
+    rt.setSceneSource(src);
+    ASSERT_TRUE(rt.loadNow(from == From::Create ? "Empty" : "W"));
+    rt.frame(1.0 / 60);
+    if (from == From::Create) SceneManager::loadSceneAsync("W");
+    rt.frame(1.0 / 60);
+    auto* w = rt.activeScene()->roots().front()->getComponent<FrameWaiter>();
+    ASSERT_NE(w, nullptr);
+    float v = 0;
+    if (from == From::Event) rt.post([w] { w->wait(); });
+    if (from == From::Tween) tweens().to(&v, 1.f, 0.001).onComplete([w] { w->wait(); });
+    if (from == From::Task)
+      w->startTask([](FrameWaiter* self) -> Task {
+        co_await nextFrame();
+        self->wait();
+      }(w));
+    for (int i = 0; i < 4; ++i) rt.frame(1.0 / 60);
+    ASSERT_GE(w->armed, 1);
+    EXPECT_EQ(w->resumed, w->armed + 1) << "armed in frame " << w->armed;
+  }
+}
+
 TEST_F(RuntimeTest, CallsByNameRepeatAndCancelPerComponent) {
   ASSERT_TRUE(rt.loadNow("A"));
   auto* a = root()->getComponent<Probe>();

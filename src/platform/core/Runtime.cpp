@@ -46,6 +46,7 @@ void Runtime::frame(double realDelta) {
   inFrame_ = true;
   // 1. time
   ++frameCount;
+  scheduler_.beginFrame(frameCount);
   unscaledDeltaTime = realDelta;
   deltaTime = realDelta * timeScale;
   unscaledTime += unscaledDeltaTime;
@@ -67,6 +68,7 @@ void Runtime::frame(double realDelta) {
       break;
     }
     ++fixedStepCount;
+    scheduler_.beginFixedStep(fixedStepCount);
     fixedTime += fixedDeltaTime;
     forEachComponent([](Component& c) {
       if (c.started_) c.onFixedStep();
