@@ -60,10 +60,7 @@ void Anchor::onCreate() {
 void Anchor::onStart() { startTask(StartUp()); }
 
 void Anchor::onDestroy() {
-  if (Instance.get() == this) {
-    Instance.reset();
-    if (loadedSub_) SceneManager::sceneLoaded().unsubscribe(loadedSub_);
-  }
+  if (Instance.get() == this) Instance.reset();
 }
 
 Task Anchor::StartUp() {
@@ -81,8 +78,8 @@ Task Anchor::StartUp() {
   logo = rectOf(logoNode);
   logoCanvasGroup = logoNode->getComponent<CanvasGroup>();
   originalLogoSize = logo->sizeDelta();
-  // Subscribed for the app's life (until the shell itself goes).
-  loadedSub_ = SceneManager::sceneLoaded().subscribe([this](Scene& s, LoadMode m) { AnimateLoadscreen(s, m); });
+  // For the app's life: the subscription ends with this shell.
+  subscribe(SceneManager::sceneLoaded(), [this](Scene& s, LoadMode m) { AnimateLoadscreen(s, m); });
   bgWidth = bg->size().x;
   rightPad = 300 - bgWidth;
   for (auto& b : buttons)

@@ -61,8 +61,6 @@ class Anchor final : public Component {
  private:
   Task StartUp();
   void tweenRightOffset(float from, float to, double duration);
-
-  Event<Scene&, LoadMode>::Id loadedSub_ = 0;
 };
 
 }  // namespace el

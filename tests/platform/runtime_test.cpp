@@ -79,7 +79,8 @@ TEST_F(RuntimeTest, LifecycleHooksRunInOrderAndDestroyWaitsForTheFrameEnd) {
   EXPECT_TRUE(ref) << "destroying waits for the end of the frame";
   rt.frame(1.0 / 60);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"c.start", "c.disable", "c.destroy"}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"c.disable", "c.destroy"}))
+      << "marked for destruction before its first frame, it never starts";
 }
 
 TEST_F(RuntimeTest, OneFrameRunsFixedStepsFrameTasksCallsAndTweensInOrder) {
@@ -258,6 +259,81 @@ TEST_F(RuntimeTest, BackgroundLoadsCompleteOnALaterFrameAndPersistentNodesSurviv
   EXPECT_TRUE(Log::contains("Scene \"Nowhere\" cannot be loaded"));
   rt.frame(1.0 / 60);
   EXPECT_EQ(SceneManager::activeSceneName(), "B");
+}
+
+// The first one wins; a later one destroys its root as it wakes, as the shell's duplicates do,
+// and its sibling tries everything a behaviour does on its way up.
+class Single : public Component {
+  EL_TYPE(Single)
+ public:
+  static Ref<Single> first;
+  void onCreate() override {
+    if (!first) first = this;
+    else if (first.get() != this) node()->destroy();
+  }
+};
+Ref<Single> Single::first;
+
+class Busy : public Component {
+  EL_TYPE(Busy)
+ public:
+  static Event<> heard;
+  void describeMethods(Methods& m) override { m("Ping", this, &Busy::Ping); }
+  void onCreate() override { up(".create"); }
+  void onEnable() override { up(".enable"); }
+  void onStart() override { up(".start"); }
+  void Ping() { g_trace.push_back(node()->parent()->name() + ".ping"); }
+  void up(const std::string& hook) {
+    std::string who = node()->parent()->name();
+    g_trace.push_back(who + hook);
+    startTask([](std::string w) -> Task {
+      g_trace.push_back(w + ".task");
+      co_return;
+    }(who));
+    invoke("Ping", 0);
+    subscribe(heard, [who] { g_trace.push_back(who + ".heard"); });
+  }
+};
+Event<> Busy::heard;
+
+TEST_F(RuntimeTest, ADuplicateThatRemovesItselfNeverStartsSubscribesOrRunsATask) {
+  SceneSource src;
+  src.buildList = {"S"};
+  src.build = [](const std::string&, Scene& s) {
+    Node* live = s.createRoot("live");
+    live->addComponent<Single>();
+    live->addChild("child")->addComponent<Busy>();
+    return true;
+  };
+  rt.setSceneSource(src);
+  Single::first.reset();
+  ASSERT_TRUE(rt.loadNow("S"));
+  rt.frame(1.0 / 60);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "live.task"), 3);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "live.ping"), 3);
+  const size_t listeners = Busy::heard.count();
+  ASSERT_EQ(listeners, 3u);
+
+  g_trace.clear();
+  rt.post([this] {  // woken in the event step, like a scene loaded in the frame
+    Node* dup = rt.activeScene()->createRoot("dup");
+    dup->addComponent<Single>();
+    dup->addChild("child")->addComponent<Busy>();
+  });
+  rt.frame(1.0 / 60);
+  ASSERT_EQ(findNode("dup"), nullptr) << "gone at the end of the frame it woke in";
+  Busy::heard.raise();
+  rt.frame(1.0 / 60);
+  std::vector<std::string> dup;
+  for (auto& t : g_trace)
+    if (t.rfind("dup.", 0) == 0) dup.push_back(t);
+  EXPECT_EQ(dup, (std::vector<std::string>{"dup.create"}));
+  EXPECT_EQ(Busy::heard.count(), listeners);
+
+  findNode("live")->destroy();
+  rt.frame(1.0 / 60);
+  EXPECT_EQ(Busy::heard.count(), 0u) << "every subscription ends with its owner";
+  Single::first.reset();
 }
 
 // Wakes up by moving its root to the persistent scene, as the shell's root does.

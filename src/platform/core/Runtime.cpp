@@ -122,13 +122,13 @@ void Runtime::startPending() {
   // onStart may enable more components; they start in the same pass.
   for (size_t i = 0; i < toStart_.size(); ++i) {
     Component* c = toStart_[i].get();
-    if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    if (!c || c->started_ || c->dying() || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->onStart();
   }
   std::erase_if(toStart_, [](const Ref<Component>& r) {
     Component* c = r.get();
-    return !c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled();
+    return !c || c->started_ || c->dying() || !c->isActiveAndEnabled();
   });
 }
 
@@ -141,7 +141,7 @@ void Runtime::callCreate(Component* c) {
 }
 
 void Runtime::callEnable(Component* c) {
-  if (c->enabledCalled_ || !c->enabled_ || c->destroyPending_) return;
+  if (c->enabledCalled_ || !c->enabled_ || c->dying()) return;
   c->enabledCalled_ = true;
   c->onEnable();
   if (!c->started_) toStart_.emplace_back(c);
@@ -210,6 +210,7 @@ void Runtime::destroyComponentNow(Component* c) {
   c->destroyPending_ = true;
   callDisable(c);
   if (c->created_) c->onDestroy();
+  c->endSubscriptions();
   scheduler_.stopAll(c);
   scheduler_.cancelInvoke(c);
 }
