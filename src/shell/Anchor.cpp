@@ -85,7 +85,9 @@ Task Anchor::StartUp() {
   for (auto& b : buttons)
     if (b) b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
   co_await seconds(1.0);
-  AnimateSplashHome();
+  // Only the home screen turns the splash into the sidebar: a scene opened before it (a script,
+  // a test) keeps the shell's look, as any scene load other than "Home" does.
+  if (SceneManager::activeSceneName() == "Home") AnimateSplashHome();
 }
 
 // ---------------------------------------------------------------- scene changes
