@@ -467,7 +467,8 @@ void registerBuiltinCommands() {
       }
       for (long i = 0; i < times; ++i) tapAt(p);
     });
-    if (!r.runFrames(1, f)) return false;
+    // A button may quit the app; expectations may follow, as after `quit`.
+    if (!r.runFrames(1, f) && !Runtime::current()->quitRequested()) return false;
     if (missed.empty()) return true;
     f = missed;
     return false;
@@ -487,7 +488,7 @@ void registerBuiltinCommands() {
       (i == 0 ? p.x : p.y) = static_cast<float>(v);
     }
     Runtime::current()->post([p] { tapAt(p); });
-    return r.runFrames(1, f);
+    return r.runFrames(1, f) || Runtime::current()->quitRequested();
   }, "tap X Y: a finger touches and lifts at pixels (X, Y) from the lower-left corner in the next "
      "frame's event step, pressing what the pointer would there; runs that frame");
 
