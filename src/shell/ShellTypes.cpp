@@ -4,6 +4,7 @@
 #include "shell/Anchor.h"
 #include "shell/LocalizedText.h"
 #include "shell/PersistentObject.h"
+#include "shell/ResizeTracker.h"
 
 namespace el {
 
@@ -11,6 +12,7 @@ void registerShellTypes() {
   registerBehaviour<PersistentObject>();
   registerBehaviour<Anchor>();
   registerBehaviour<LocalizedText>();
+  registerBehaviour<ResizeTracker>();
 }
 
 }  // namespace el
