@@ -6,6 +6,7 @@
 #include "camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
+#include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
 #include "platform/core/Log.h"
@@ -100,6 +101,7 @@ bool App::start() {
 
   content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets);
   setCurrentContent(content_.get());
+  Url::setGeneratedPages(ENGINELAB_BUILD_PAGES);
   runtime_ = std::make_unique<Runtime>();
   runtime_->setSceneSource(content_->sceneSource());
   if (runtime_->sceneSource().buildList.empty()) {

@@ -48,6 +48,7 @@ struct State {
   bool headless = true;
   Url::Launcher launcher;
   std::vector<std::string> requests;
+  std::filesystem::path generatedPages;
 };
 State& st() {
   static State s;
@@ -109,8 +110,21 @@ bool isWebUrl(std::string_view url) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
+// The existing file `rel` names inside `folder`, when it stays inside it.
+std::optional<std::filesystem::path> fileInside(const std::filesystem::path& folder,
+                                                const std::filesystem::path& rel) {
+  if (folder.empty()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::weakly_canonical(folder / rel, ec);
+  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (ec || r != root.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file;
+}
+
 // Pages shipped with the app are linked as asset://PATH and open as the file under the content
-// folder; only a relative path that stays inside it and names an existing file is accepted.
+// folder, or else under the folder of pages the build makes; only a relative path that stays
+// inside the folder and names an existing file is accepted.
 std::optional<std::string> assetFileUrl(std::string_view url) {
   constexpr std::string_view kScheme = "asset://";
   if (!url.starts_with(kScheme)) return std::nullopt;
@@ -121,12 +135,10 @@ std::optional<std::string> assetFileUrl(std::string_view url) {
       std::any_of(p.begin(), p.end(), [](const std::filesystem::path& c) { return c == ".." || c == "."; }))
     return std::nullopt;
   Content* content = currentContent();
-  if (!content) return std::nullopt;
-  std::error_code ec;
-  std::filesystem::path file = std::filesystem::weakly_canonical(content->root() / p, ec);
-  std::filesystem::path root = std::filesystem::weakly_canonical(content->root(), ec);
-  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  if (ec || r != root.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::optional<std::filesystem::path> found = content ? fileInside(content->root(), p) : std::nullopt;
+  if (!found) found = fileInside(st().generatedPages, p);
+  if (!found) return std::nullopt;
+  const std::filesystem::path& file = *found;
   // Percent-encode what a file URI may not carry as it is.
   std::string out = "file://";
   for (unsigned char c : file.string()) {
@@ -144,12 +156,14 @@ std::optional<std::string> assetFileUrl(std::string_view url) {
 }  // namespace
 
 void Url::setHeadless(bool headless) { st().headless = headless; }
+void Url::setGeneratedPages(std::filesystem::path folder) { st().generatedPages = std::move(folder); }
 bool Url::headless() { return st().headless; }
 void Url::setLauncher(Launcher launcher) { st().launcher = std::move(launcher); }
 const std::vector<std::string>& Url::requests() { return st().requests; }
 void Url::clearRequests() { st().requests.clear(); }
 
 bool Url::open(std::string_view url) {
+  const std::string asked(url);
   std::string u(url);
   if (u.starts_with("asset://")) {
     auto file = isWellFormedAbsoluteUri(u) ? assetFileUrl(u) : std::nullopt;
@@ -168,7 +182,7 @@ bool Url::open(std::string_view url) {
     Log::warning("Not opening \"" + u + "\": only well-formed http and https URLs are opened");
     return false;
   }
-  st().requests.push_back(u);
+  st().requests.push_back(asked);
   if (st().headless) {
     Log::info("Open URL (headless, not opened): " + u);
     return true;

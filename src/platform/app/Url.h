@@ -3,10 +3,12 @@
 //
 // Opening runs xdg-open directly (fork and exec, the URL as its one argument; never a shell),
 // and only for well-formed absolute http and https URLs, and asset://PATH links to pages shipped
-// with the app (opened as the file under the content folder). In headless mode (the default, so
-// tests and scripts never start a browser) the request is logged and recorded, not opened;
-// the desktop app switches headless off.
+// with the app (opened as the file under the content folder, or else under the build's folder of
+// generated pages). In headless mode (the default, so tests and scripts never start a browser)
+// the request is logged and recorded, not opened; the desktop backend switches headless off
+// while its window is open.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ class Url {
  public:
   static void setHeadless(bool headless);
   static bool headless();
+  // The folder asset://PATH links are looked up in when the content folder has no such file:
+  // the pages the build makes (empty: none).
+  static void setGeneratedPages(std::filesystem::path folder);
 
   // Opens the URL (or, headless, logs it); false when it is refused or cannot be opened.
   static bool open(std::string_view url);
@@ -30,7 +35,7 @@ class Url {
   // The default forks and executes it, without a shell; tests put their own.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
   static void setLauncher(Launcher launcher);  // empty: the default
-  // Every URL asked to open so far (opened or only logged), oldest first.
+  // Every URL asked to open so far (opened or only logged), as it was asked, oldest first.
   static const std::vector<std::string>& requests();
   static void clearRequests();
 };
