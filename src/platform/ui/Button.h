@@ -46,13 +46,13 @@ struct BoundCall {
     remember();
   }
   // Runs the call; logs and returns false when no target is found or it lacks the operation.
-  bool invoke();
+  bool invoke() const;
   // The component the call goes to now: the target, or what stands at its place.
   Component* resolve() const;
 
  private:
   void remember();
-  std::string targetPath_, targetType_;  // where `target` stood when last set or reached
+  std::string targetPath_, targetType_;  // where `target` stood when it was last set
 };
 
 
@@ -62,7 +62,7 @@ class ClickEvent {
   void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
-  void invoke();
+  void invoke() const;
   void describe(Fields& f) { f("calls", bound); }
 
  private:

@@ -188,14 +188,12 @@ Component* BoundCall::resolve() const {
   return nullptr;
 }
 
-bool BoundCall::invoke() {
+bool BoundCall::invoke() const {
   Component* c = resolve();
   if (!c) {
     Log::warning("A bound call to " + method + " has no target");
     return false;
   }
-  target = c;
-  remember();
   Methods::Arg a;
   switch (argumentType) {
     case ArgType::None: break;
@@ -207,7 +205,7 @@ bool BoundCall::invoke() {
   return callMethod(*c, method, a);
 }
 
-void ClickEvent::invoke() {
+void ClickEvent::invoke() const {
   // Copies: a listener may clear or add listeners of this very event.
   auto bound_ = bound;
   auto listeners = listeners_;
