@@ -439,8 +439,12 @@ void registerBuiltinCommands() {
       f = "the node \"" + a[0].text + "\" has no Button";
       return false;
     }
-    if (!b->isActiveAndEnabled() || !b->interactable || !rectOf(n)) {
+    if (!b->isActiveAndEnabled() || !b->interactable) {
       f = "the button \"" + a[0].text + "\" cannot be clicked: it is hidden, disabled or not interactable";
+      return false;
+    }
+    if (!rectOf(n)) {
+      f = "the button \"" + a[0].text + "\" has no RectTransform: it is nowhere on the screen";
       return false;
     }
     // Pressed where a person would press it, at its centre as the screen shows it in the event
@@ -460,9 +464,11 @@ void registerBuiltinCommands() {
       }
       if (buttonAt(p) != ref.get()) {
         Node* top = raycastTargetAt(p);
-        missed = "the button \"" + path + "\" cannot be pressed at its centre " + showPoint(p) + ": " +
-                 (top ? "\"" + top->path() + "\" is on top there" : "nothing takes a press there");
-        if (top && !ref->interactable) missed += " (the button is not interactable)";
+        std::string why = !top ? "nothing takes a press there"
+                          : top == ref->node() || top->isChildOf(ref->node())
+                              ? "it is on top, but it or a canvas group above it is not interactable"
+                              : "\"" + top->path() + "\" is on top there";
+        missed = "the button \"" + path + "\" cannot be pressed at its centre " + showPoint(p) + ": " + why;
         return;
       }
       for (long i = 0; i < times; ++i) tapAt(p);
