@@ -7,6 +7,7 @@
 #include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
 #include "platform/app/Application.h"
+#include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
 #include "platform/backend/BackendRegistry.h"

@@ -15,12 +15,16 @@
 
 #include "app/App.h"
 #include "app/Numbers.h"
+#include "platform/assets/Content.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/PointerEvents.h"
+#include "platform/input/Touch.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 
@@ -169,6 +173,99 @@ const json* fieldAt(const json& root, const std::string& path) {
     i = stop == std::string::npos ? path.size() : stop;
   }
   return cur;
+}
+
+// PATH and Behaviour.NAME: the behaviour of that type on the node, with NAME in `name`.
+Component* behaviourAt(const Token& path, const Token& dotted, const char* form, std::string& name,
+                       std::string& failure) {
+  Node* n = nodeAt(path.text, failure);
+  if (!n) return nullptr;
+  auto dot = dotted.text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == dotted.text.size()) {
+    failure = std::string("expected ") + form + ", not \"" + dotted.text + "\"";
+    return nullptr;
+  }
+  Component* c = componentNamed(n, dotted.text.substr(0, dot));
+  if (!c) failure = "the node \"" + path.text + "\" has no " + dotted.text.substr(0, dot);
+  name = dotted.text.substr(dot + 1);
+  return c;
+}
+
+// References in a value given to a field, written as state dumps write them: a node's path, a
+// component as its node's path (with its type where needed), an asset as its path under assets/.
+Object* resolveLive(const json& v, const RefType& type, std::string& err) {
+  if (type.kind == RefKind::Asset) {
+    Content* content = currentContent();
+    if (v.is_string() && content) return content->asset(v.get<std::string>(), type, err);
+    err = std::string("expected the path of a ") + type.name + " asset";
+    return nullptr;
+  }
+  std::string path, wantType;
+  if (v.is_string()) {
+    path = v.get<std::string>();
+  } else if (v.is_object() && v.contains("node") && v["node"].is_string()) {
+    path = v["node"].get<std::string>();
+    if (auto t = v.find("type"); t != v.end() && t->is_string()) wantType = t->get<std::string>();
+  } else {
+    err = std::string("expected a node path for a ") + type.name;
+    return nullptr;
+  }
+  Node* n = findNode(path);
+  if (!n) {
+    err = "no node \"" + path + "\"";
+    return nullptr;
+  }
+  if (type.kind == RefKind::Node) return n;
+  for (auto& c : n->components())
+    if (type.accepts(c.get()) && !c->destroyPending() && (wantType.empty() || wantType == c->typeName()))
+      return c.get();
+  err = "the node \"" + path + "\" has no " + (wantType.empty() ? type.name : wantType);
+  return nullptr;
+}
+
+json jsonOf(const Value& v) {
+  switch (v.kind) {
+    case Value::Int: return json(static_cast<long long>(v.number));
+    case Value::Decimal: return json(v.number);
+    case Value::Bool: return json(v.flag);
+    case Value::Text: return json(v.text);
+  }
+  return json();
+}
+
+// Compares a vector's axes with a VALUE; `what` names the vector in the failure.
+bool axesMatch(Vec3 got, const std::vector<int>& axes, const Value& want, const std::string& what,
+               std::string& failure) {
+  const float xyz[3] = {got.x, got.y, got.z};
+  bool ok = true;
+  for (int i : axes) ok = ok && matches(json(xyz[i]), want);
+  if (ok) return true;
+  std::ostringstream s;
+  if (axes.size() == 1) s << xyz[axes[0]];
+  else s << "(" << got.x << ", " << got.y << ", " << got.z << ")";
+  failure = "expected " + what + " " + want.show() + ", found " + s.str();
+  return false;
+}
+
+// A finger taps the screen: it touches and lifts at the point in one event step, as a quick
+// click of the mouse does, so the press goes through the very hit test the pointer uses.
+void tapAt(Vec2 p) {
+  constexpr int kFinger = 0;
+  Touches::press(kFinger, p);
+  PointerEvents::press(kFinger, p);
+  Touches::release(kFinger);
+  PointerEvents::release(kFinger, p);
+}
+
+bool onScreen(Vec2 p) {
+  Runtime* rt = Runtime::current();
+  return p.x >= 0 && p.y >= 0 && p.x < rt->screenWidth && p.y < rt->screenHeight;
+}
+
+std::string showPoint(Vec2 p) {
+  std::ostringstream s;
+  s << "(" << p.x << ", " << p.y << ")";
+  return s.str();
 }
 
 json dumpNode(Node* n) {
@@ -349,7 +446,19 @@ void registerBuiltinCommands() {
   }, "frames N: runs N frames (at most 100000)");
 
   R::addCommand("click", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 1, "click PATH", f)) return false;
+    if (a.size() < 1 || a.size() > 2) {
+      f = "expected: click PATH [N]";
+      return false;
+    }
+    long times = 1;
+    if (a.size() == 2) {
+      const std::string& t = a[1].text;
+      if (a[1].quoted || t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos ||
+          (times = std::strtol(t.c_str(), nullptr, 10)) < 1) {
+        f = "\"" + t + "\" is not a number of clicks (1 to 9999)";
+        return false;
+      }
+    }
     Node* n = nodeAt(a[0].text, f);
     if (!n) return false;
     auto* b = n->getComponent<Button>();
@@ -361,12 +470,60 @@ void registerBuiltinCommands() {
       f = "the button \"" + a[0].text + "\" cannot be clicked: it is hidden, disabled or not interactable";
       return false;
     }
+    if (!rectOf(n)) {
+      f = "the button \"" + a[0].text + "\" has no RectTransform: it is nowhere on the screen";
+      return false;
+    }
+    // Pressed where a person would press it, at its centre as the screen shows it in the event
+    // step: whatever is on top there takes the press.
     Ref<Button> ref(b);
-    Runtime::current()->post([ref] {
-      if (ref) ref->click();
+    std::string path = a[0].text;
+    std::string missed;
+    Runtime::current()->post([ref, path, times, &missed] {
+      if (!ref) {
+        missed = "the button \"" + path + "\" was gone before its click";
+        return;
+      }
+      Vec2 p = screenCentre(*rectOf(ref->node()));
+      if (!onScreen(p)) {
+        missed = "the button \"" + path + "\" is off the screen: its centre is at " + showPoint(p);
+        return;
+      }
+      if (buttonAt(p) != ref.get()) {
+        Node* top = raycastTargetAt(p);
+        std::string why = !top ? "nothing takes a press there"
+                          : top == ref->node() || top->isChildOf(ref->node())
+                              ? "it is on top, but it or a canvas group above it is not interactable"
+                              : "\"" + top->path() + "\" is on top there";
+        missed = "the button \"" + path + "\" cannot be pressed at its centre " + showPoint(p) + ": " + why;
+        return;
+      }
+      for (long i = 0; i < times; ++i) tapAt(p);
     });
-    return r.runFrames(1, f);
-  }, "click PATH: clicks a button (in the next frame's event step) and runs that frame");
+    // A button may quit the app; expectations may follow, as after `quit`.
+    if (!r.runFrames(1, f) && !Runtime::current()->quitRequested()) return false;
+    if (missed.empty()) return true;
+    f = missed;
+    return false;
+  }, "click PATH [N]: presses a button at its centre through the pointer's hit test, N times (1) in "
+     "the next frame's event step, and runs that frame; fails when another target is on top there");
+
+  R::addCommand("tap", [](R& r, A a, std::string& f) {
+    if (!needArgs(a, 2, "tap X Y", f)) return false;
+    Vec2 p;
+    for (int i = 0; i < 2; ++i) {
+      char* end = nullptr;
+      double v = std::strtod(a[i].text.c_str(), &end);
+      if (a[i].quoted || a[i].text.empty() || end != a[i].text.c_str() + a[i].text.size() || !std::isfinite(v)) {
+        f = "\"" + a[i].text + "\" is not a number of pixels";
+        return false;
+      }
+      (i == 0 ? p.x : p.y) = static_cast<float>(v);
+    }
+    Runtime::current()->post([p] { tapAt(p); });
+    return r.runFrames(1, f) || Runtime::current()->quitRequested();
+  }, "tap X Y: a finger touches and lifts at pixels (X, Y) from the lower-left corner in the next "
+     "frame's event step, pressing what the pointer would there; runs that frame");
 
   R::addCommand("pref set", [](R&, A a, std::string& f) {
     if (!needArgs(a, 2, "pref set KEY VALUE", f)) return false;
@@ -620,6 +777,138 @@ void registerBuiltinCommands() {
     f = "expected " + a[1].text + " = " + v.show() + ", found " + showJson(*got);
     return false;
   }, "expect field PATH Behaviour.field VALUE: a behaviour's field (\"buttons[1]\", \"a.b\" reach inside)");
+
+  R::addCommand("expect enabled", [](R&, A a, std::string& f) {
+    bool want;
+    if (!needArgs(a, 3, "expect enabled PATH Behaviour true|false", f) || !parseBool(a[2], want, f)) return false;
+    Node* n = nodeAt(a[0].text, f);
+    if (!n) return false;
+    Component* c = componentNamed(n, a[1].text);
+    if (!c) {
+      f = "the node \"" + a[0].text + "\" has no " + a[1].text;
+      return false;
+    }
+    if (c->enabled() == want) return true;
+    f = "expected the " + a[1].text + " on \"" + a[0].text + "\" " + (want ? "enabled" : "disabled") +
+        ", found it " + (want ? "disabled" : "enabled");
+    return false;
+  }, "expect enabled PATH Behaviour true|false: whether a behaviour is enabled (its own flag)");
+
+  R::addCommand("expect invoking", [](R&, A a, std::string& f) {
+    const char* form = "expect invoking PATH Behaviour.Operation true|false";
+    bool want;
+    std::string method;
+    if (!needArgs(a, 3, form, f) || !parseBool(a[2], want, f)) return false;
+    Component* c = behaviourAt(a[0], a[1], "Behaviour.Operation", method, f);
+    if (!c) return false;
+    if (c->isInvoking(method) == want) return true;
+    f = "expected " + a[1].text + (want ? " to be scheduled by name, found no call" : " not to be scheduled, found a call");
+    return false;
+  }, "expect invoking PATH Behaviour.Operation true|false: whether a call of the operation by name is "
+     "scheduled");
+
+  auto vectorCommand = [](bool position) {
+    return [position](R&, A a, std::string& f) {
+      const char* form = position ? "expect position PATH [local|world] x|y|z VALUE"
+                                  : "expect scale PATH [local|world] VALUE";
+      const size_t plain = position ? 3 : 2;
+      if (a.size() != plain && a.size() != plain + 1) {
+        f = std::string("expected: ") + form;
+        return false;
+      }
+      bool world = false;
+      if (a.size() == plain + 1) {
+        if (a[1].quoted || (a[1].text != "world" && a[1].text != "local")) {
+          f = "expected local or world, not \"" + a[1].text + "\"";
+          return false;
+        }
+        world = a[1].text == "world";
+      }
+      Node* n = nodeAt(a[0].text, f);
+      if (!n) return false;
+      Value v;
+      if (!parseValue(a.back(), v, f)) return false;
+      std::string space = world ? "world " : "local ";
+      if (!position) {
+        Vec3 s = world ? n->lossyScale() : n->localScale();
+        return axesMatch(s, {0, 1, 2}, v, space + "scale", f);
+      }
+      const std::string& axis = a[a.size() - 2].text;
+      int i = axis == "x" ? 0 : axis == "y" ? 1 : axis == "z" ? 2 : -1;
+      if (i < 0 || a[a.size() - 2].quoted) {
+        f = "expected x, y or z, not \"" + axis + "\"";
+        return false;
+      }
+      return axesMatch(world ? n->position() : n->localPosition(), {i}, v, space + axis, f);
+    };
+  };
+  R::addCommand("expect position", vectorCommand(true),
+                "expect position PATH [local|world] x|y|z VALUE: a node's position on one axis, in its "
+                "parent (local, the default) or in the world");
+  R::addCommand("expect scale", vectorCommand(false),
+                "expect scale PATH [local|world] VALUE: a node's scale on every axis, its own (local, the "
+                "default) or with its parents' (world)");
+
+  // ---- changing state between frames (no frame runs)
+
+  R::addCommand("set field", [](R&, A a, std::string& f) {
+    if (!needArgs(a, 3, "set field PATH Behaviour.field VALUE", f)) return false;
+    std::string field;
+    Component* c = behaviourAt(a[0], a[1], "Behaviour.field", field, f);
+    if (!c) return false;
+    Value v;
+    if (!parseValue(a[2], v, f)) return false;
+    // Written as a state dump shows the field, then read back as a scene file sets it, so the
+    // value is checked and converted by the field's own type.
+    auto describe = [c](Fields& fl) { c->describe(fl); };
+    json all = writeFields(describe);
+    json* slot = const_cast<json*>(fieldAt(all, field));
+    if (!slot) {
+      f = std::string(c->typeName()) + " has no field \"" + field + "\"";
+      return false;
+    }
+    *slot = jsonOf(v);
+    std::string top = field.substr(0, field.find_first_of(".["));
+    std::vector<std::string> errors;
+    readFields(json{{top, all[top]}}, describe, c->typeName(), resolveLive, errors);
+    if (!errors.empty()) {
+      f = "the field cannot take " + v.show() + ": " + errors.front();
+      return false;
+    }
+    c->onLoaded();
+    return true;
+  }, "set field PATH Behaviour.field VALUE: sets a behaviour's field as a scene file would (\"buttons[1]\", "
+     "\"a.b\" reach inside); runs no frame");
+
+  R::addCommand("set rect", [](R&, A a, std::string& f) {
+    if (!needArgs(a, 3, "set rect PATH x|y|width|height VALUE", f)) return false;
+    Node* n = nodeAt(a[0].text, f);
+    if (!n) return false;
+    RectTransform* rt = rectOf(n);
+    if (!rt) {
+      f = "the node \"" + a[0].text + "\" has no RectTransform";
+      return false;
+    }
+    Value v;
+    if (!parseValue(a[2], v, f)) return false;
+    if (v.kind != Value::Int && v.kind != Value::Decimal) {
+      f = "a rect takes a number, not " + v.show();
+      return false;
+    }
+    float x = static_cast<float>(v.number);
+    const std::string& what = a[1].text;
+    Vec2 pos = rt->anchoredPosition(), size = rt->size();
+    if (what == "x") rt->setAnchoredPosition({x, pos.y});
+    else if (what == "y") rt->setAnchoredPosition({pos.x, x});
+    else if (what == "width") rt->setSizeWithCurrentAnchors({x, size.y});
+    else if (what == "height") rt->setSizeWithCurrentAnchors({size.x, x});
+    else {
+      f = "expected x, y, width or height, not \"" + what + "\"";
+      return false;
+    }
+    return true;
+  }, "set rect PATH x|y|width|height VALUE: moves a rect (anchored position) or sizes it along its "
+     "anchors; runs no frame");
 }
 
 std::string commandHelp() {

@@ -22,9 +22,11 @@ class Detail final : public Asset {
   const std::string& Name() const { return name; }
 
   // Editor-time labelling (content editing only): walks the slots in order up to the first
-  // empty one, gives each the Detail's name and, for the languages that have a name, the label
-  // "Malay: Piston". Returns whether any text changed.
-  bool labelLanguages();
+  // empty one, fills each slot's empty title with the Detail's name and gives it, for the
+  // languages that have a name, the label "Malay: Piston". A title of the slot's own (the Malay
+  // "Omboh") is kept, and its position added to `keptTitles` when given. Returns whether any
+  // text changed.
+  bool labelLanguages(std::vector<size_t>* keptTitles = nullptr);
 
   void describe(Fields& f) override;
 };

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -112,6 +113,15 @@ void ARHandler::onStart() {
 }
 
 void ARHandler::onFrame() {
+  // The back key, as in the coded-marker scanner: a part shown is put away and scanning starts
+  // afresh; with nothing shown it goes home.
+  if (Input::GetKeyDown("escape")) {
+    if (activePart)
+      EnableScan(true);
+    else
+      GoHome();
+    return;
+  }
   if (!isScanning || !ARCamera) return;
   // The picture under the centre of the view: only tracked pictures have their collider on.
   RaycastHit hit;

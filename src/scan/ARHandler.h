@@ -3,7 +3,8 @@
 // handlers and its centre ray) or a coded marker (through the marker manager), turns the
 // recognition into the selection of a part (preview, details panel, narration, sub-component
 // menu, exploded-view button), keeps the hologram over the target while it is tracked and in
-// the centre of the screen when it is not, and hands the part to the exploded viewer.
+// the centre of the screen when it is not, and hands the part to the exploded viewer. The back
+// key scans afresh while a part is shown and goes home while searching.
 //
 // The selection (activePart, currentPart) points into engineParts: the part records are owned
 // by this component and engineParts is not resized while the scene runs, so the callers pass

@@ -13,6 +13,11 @@
 
 namespace el {
 
+namespace {
+constexpr float kSidebarWidth = 300;  // the background's width on the home screen
+constexpr float kLogoMargin = 15;     // from the logo to the background's top edge there
+}  // namespace
+
 Ref<Anchor> Anchor::Instance;
 
 void Anchor::describe(Fields& f) {
@@ -60,10 +65,7 @@ void Anchor::onCreate() {
 void Anchor::onStart() { startTask(StartUp()); }
 
 void Anchor::onDestroy() {
-  if (Instance.get() == this) {
-    Instance.reset();
-    if (loadedSub_) SceneManager::sceneLoaded().unsubscribe(loadedSub_);
-  }
+  if (Instance.get() == this) Instance.reset();
 }
 
 Task Anchor::StartUp() {
@@ -81,19 +83,23 @@ Task Anchor::StartUp() {
   logo = rectOf(logoNode);
   logoCanvasGroup = logoNode->getComponent<CanvasGroup>();
   originalLogoSize = logo->sizeDelta();
-  // Subscribed for the app's life (until the shell itself goes).
-  loadedSub_ = SceneManager::sceneLoaded().subscribe([this](Scene& s, LoadMode m) { AnimateLoadscreen(s, m); });
+  // For the app's life: the subscription ends with this shell.
+  subscribe(SceneManager::sceneLoaded(), [this](Scene& s, LoadMode m) { AnimateLoadscreen(s, m); });
   bgWidth = bg->size().x;
-  rightPad = 300 - bgWidth;
+  rightPad = kSidebarWidth - bgWidth;
+  laidOutFor_ = bg->parentSize();
   for (auto& b : buttons)
     if (b) b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
   co_await seconds(1.0);
-  AnimateSplashHome();
+  // Only the home screen turns the splash into the sidebar: a scene opened before it (a script,
+  // a test) keeps the shell's look, as any scene load other than "Home" does.
+  if (SceneManager::activeSceneName() == "Home") AnimateSplashHome();
 }
 
 // ---------------------------------------------------------------- scene changes
 
 void Anchor::GoHome() {
+  homeShown_ = false;
   tweens().killAll();
   if (bg) tweenAnchorPosX(bg.get(), 0, loadingAnimationDuration).setEase(Ease::OutExpo);
   startTask(DelayedLoadScene("Home", loadingAnimationDuration));
@@ -108,14 +114,21 @@ void Anchor::AnimateLoadscreen(Scene& scene, LoadMode) {
   if (scene.name() == "Home") AnimateSplashHome();
 }
 
-void Anchor::AnimateSplashHome() {
-  if (!logo || !bg) return;
+float Anchor::homeLogoHeight() const {
   float h = originalLogoSize.y;
   if (logoSpace) h = std::min(h, logoSpace->size().y);
+  return h;
+}
+
+float Anchor::homeLogoY(float height) const { return bg->rect().yMax() - height / 2 - kLogoMargin; }
+
+void Anchor::AnimateSplashHome() {
+  if (!logo || !bg) return;
+  homeShown_ = true;
+  float h = homeLogoHeight();
   float w = logo->sizeDelta().x;
-  float top = bg->rect().yMax();
   if (logoCanvasGroup) tweenFade(logoCanvasGroup.get(), 1, 0.5);
-  tweenAnchorPosY(logo.get(), top - h / 2 - 15, 1).setEase(Ease::InOutCubic);
+  tweenAnchorPosY(logo.get(), homeLogoY(h), 1).setEase(Ease::InOutCubic);
   tweenSize(logo.get(), {w, h}, 1).setEase(Ease::InOutCubic);
   tweenRightOffset(0, rightPad, 1);
   for (size_t i = 0; i < buttons.size(); ++i)
@@ -135,9 +148,13 @@ void Anchor::AnimateSplashOut(std::string sceneName) {
   ReturnToSplash([sceneName] { SceneManager::loadSceneAsync(sceneName); });
 }
 
-void Anchor::AnimateSplashNoButton(std::string) { tweenRightOffset(rightPad, 0, 1); }
+void Anchor::AnimateSplashNoButton(std::string) {
+  homeShown_ = false;
+  tweenRightOffset(rightPad, 0, 1);
+}
 
 void Anchor::ReturnToSplash(std::function<void()> callback) {
+  homeShown_ = false;
   if (logo) {
     tweenAnchorPosY(logo.get(), 0, 1).setEase(Ease::InOutCubic);
     tweenSize(logo.get(), originalLogoSize, 1).setEase(Ease::InOutCubic);
@@ -170,11 +187,14 @@ void Anchor::MiddleTopAnchor() {
 }
 
 void Anchor::FixButtonOnResize() {
+  layOut();
   if (firstBoot) {
     firstBoot = false;
   } else {
     bool due = resizeDelay != 0 ? resizeCounter % resizeDelay == 0 : resizeCounter == 0;
-    if (due && SceneManager::activeSceneName() == "Home") {
+    // Only buttons the home screen shows: the last one leaving carries the scene change, and
+    // buttons waiting off-screen stay there.
+    if (due && homeShown_ && SceneManager::activeSceneName() == "Home") {
       for (auto& b : buttons) {
         if (!b) continue;
         tweens().kill(b.get());
@@ -184,6 +204,34 @@ void Anchor::FixButtonOnResize() {
     }
   }
   ++resizeCounter;
+}
+
+void Anchor::layOut() {
+  if (!bg || !logo) return;  // the start-up takes the sizes itself
+  Vec2 size = bg->parentSize();
+  if (size == laidOutFor_) return;
+  const float oldWidth = laidOutFor_.x;
+  laidOutFor_ = size;
+  bgWidth = size.x;
+  rightPad = kSidebarWidth - bgWidth;
+  if (homeShown_) {
+    // The sidebar keeps its width and the logo its place below the top edge; their running
+    // tweens were made for the old size.
+    tweens().kill(bg.get());
+    bg->setOffsetMax({rightPad, bg->offsetMax().y});
+    tweens().kill(logo.get());
+    float h = homeLogoHeight();
+    logo->setSizeDelta({logo->sizeDelta().x, h});
+    logo->setAnchoredPosition({logo->anchoredPosition().x, homeLogoY(h)});
+    return;
+  }
+  // Buttons waiting off-screen wait beyond the new right edge.
+  for (auto& b : buttons)
+    if (b && !tweens().isTweening(b.get())) b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
+  // A curtain slid off to the left (a scan scene's) stays off the screen as it grows.
+  Vec2 at = bg->anchoredPosition();
+  if (!tweens().isTweening(bg.get()) && at.x + oldWidth <= 0)
+    bg->setAnchoredPosition({at.x - (bgWidth - oldWidth), at.y});
 }
 
 void Anchor::ExitApp() {

@@ -1,7 +1,8 @@
 #pragma once
 // The shell: animates the persistent canvas as splash screen, home-screen sidebar and loading
 // curtain, slides the home menu's buttons in and out, and makes every scene change that starts
-// from the home menu or returns to it.
+// from the home menu or returns to it. Told of every change of the window's size (through a
+// ResizeTracker), it lays the home screen out again for the new size.
 
 #include <functional>
 #include <string>
@@ -61,8 +62,12 @@ class Anchor final : public Component {
  private:
   Task StartUp();
   void tweenRightOffset(float from, float to, double duration);
+  float homeLogoHeight() const;
+  float homeLogoY(float height) const;
+  void layOut();
 
-  Event<Scene&, LoadMode>::Id loadedSub_ = 0;
+  bool homeShown_ = false;  // the sidebar and the buttons are shown, or on their way in
+  Vec2 laidOutFor_{};       // the canvas size bgWidth and rightPad were taken for
 };
 
 }  // namespace el

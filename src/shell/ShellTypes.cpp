@@ -9,6 +9,7 @@
 #include "shell/PersistentObject.h"
 #include "shell/QuizMenu.h"
 #include "shell/SceneHelper.h"
+#include "shell/ResizeTracker.h"
 
 namespace el {
 
@@ -21,6 +22,7 @@ void registerShellTypes() {
   registerBehaviour<DisplayVersion>();
   registerBehaviour<QuizMenu>();
   registerBehaviour<SceneHelper>();
+  registerBehaviour<ResizeTracker>();
 }
 
 }  // namespace el

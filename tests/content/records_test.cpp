@@ -156,21 +156,23 @@ TEST_F(RecordsTest, InBoundsAndGetElement) {
 TEST_F(RecordsTest, LabelLanguages) {
   struct Case {
     const char* what;
-    std::vector<std::optional<std::string>> slots;  // nullopt: an empty slot
+    std::vector<std::optional<std::string>> slots;  // a title ("" none); nullopt: an empty slot
     bool changes;
     std::vector<std::string> names, localNames;  // expected, slot by slot
+    std::vector<size_t> kept;                    // titles of their own, kept
   };
   const Case cases[] = {
-      {"both languages", {"old", "lama"}, true, {"Piston", "Piston"},
-       {"English: Piston", "Malay: Piston"}},
-      {"an empty second slot stops after the first", {"old", std::nullopt, "x"}, true,
-       {"Piston", "", "x"}, {"English: Piston", "keep", "keep"}},
+      {"titles of their own are kept", {"Piston", "Omboh"}, true, {"Piston", "Omboh"},
+       {"English: Piston", "Malay: Piston"}, {1}},
+      {"a missing title takes the name", {"", ""}, true, {"Piston", "Piston"},
+       {"English: Piston", "Malay: Piston"}, {}},
+      {"an empty second slot stops after the first", {"", std::nullopt, "x"}, true,
+       {"Piston", "", "x"}, {"English: Piston", "keep", "keep"}, {}},
       {"an empty first slot stops at once", {std::nullopt, "x"}, false, {"", "x"},
-       {"keep", "keep"}},
-      {"a fourth slot gets the name and keeps its label", {"a", "b", "c", "d"}, true,
-       {"Piston", "Piston", "Piston", "Piston"},
-       {"English: Piston", "Malay: Piston", "Other: Piston", "keep"}},
-      {"no slots", {}, false, {}, {}},
+       {"keep", "keep"}, {}},
+      {"a fourth slot keeps its label", {"a", "", "c", ""}, true, {"a", "Piston", "c", "Piston"},
+       {"English: Piston", "Malay: Piston", "Other: Piston", "keep"}, {0, 2}},
+      {"no slots", {}, false, {}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +185,9 @@ TEST_F(RecordsTest, LabelLanguages) {
       l.localName = "keep";
       d.language.push_back(l);
     }
-    EXPECT_EQ(d.labelLanguages(), c.changes);
+    std::vector<size_t> kept;
+    EXPECT_EQ(d.labelLanguages(&kept), c.changes);
+    EXPECT_EQ(kept, c.kept);
     ASSERT_EQ(d.language.size(), c.names.size());
     for (size_t i = 0; i < c.names.size(); ++i) {
       EXPECT_EQ(d.language[i].name, c.names[i]) << i;

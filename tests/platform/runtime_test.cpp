@@ -79,7 +79,8 @@ TEST_F(RuntimeTest, LifecycleHooksRunInOrderAndDestroyWaitsForTheFrameEnd) {
   EXPECT_TRUE(ref) << "destroying waits for the end of the frame";
   rt.frame(1.0 / 60);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"c.start", "c.disable", "c.destroy"}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"c.disable", "c.destroy"}))
+      << "marked for destruction before its first frame, it never starts";
 }
 
 TEST_F(RuntimeTest, OneFrameRunsFixedStepsFrameTasksCallsAndTweensInOrder) {
@@ -147,6 +148,76 @@ TEST_F(RuntimeTest, AnAwaitedTaskRunsInPlaceOfItsCaller) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"outer.begin", "inner.begin", "inner.end", "outer.end"}));
 }
 
+// Starts a task that waits one frame from the place its row names, and notes the frames the
+// wait began and ended in.
+class FrameWaiter : public Component {
+  EL_TYPE(FrameWaiter)
+ public:
+  enum class From { Create, Start, FixedStep, Event, Tween, Task } from = From::Start;
+  std::int64_t armed = -1, resumed = -1;
+  void onCreate() override {
+    if (from == From::Create) wait();
+  }
+  void onStart() override {
+    if (from == From::Start) wait();
+  }
+  void onFixedStep() override {
+    if (from == From::FixedStep && armed < 0) wait();
+  }
+  void wait() {
+    armed = Runtime::current()->frameCount;
+    startTask(waitOne());
+  }
+  Task waitOne() {
+    co_await nextFrame();
+    resumed = Runtime::current()->frameCount;
+  }
+};
+
+TEST_F(RuntimeTest, AOneFrameWaitEndsInTheNextFrameWhereverItBegins) {
+  using From = FrameWaiter::From;
+  const struct {
+    const char* where;
+    From from;
+  } rows[] = {
+      {"creation, by a background load (step 2)", From::Create},
+      {"start (step 3)", From::Start},
+      {"a fixed step (step 4)", From::FixedStep},
+      {"the event step (step 5)", From::Event},
+      {"a tween's callback (step 8)", From::Tween},
+      {"the task step (step 7)", From::Task},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    From from = row.from;
+    SceneSource src;
+    src.buildList = {"Empty", "W"};
+    src.build = [from](const std::string& name, Scene& s) {
+      Node* n = s.createRoot(name);
+      if (name == "W") n->addComponent<FrameWaiter>()->from = from;
+      return true;
+    };
+    rt.setSceneSource(src);
+    ASSERT_TRUE(rt.loadNow(from == From::Create ? "Empty" : "W"));
+    rt.frame(1.0 / 60);
+    if (from == From::Create) SceneManager::loadSceneAsync("W");
+    rt.frame(1.0 / 60);
+    auto* w = rt.activeScene()->roots().front()->getComponent<FrameWaiter>();
+    ASSERT_NE(w, nullptr);
+    float v = 0;
+    if (from == From::Event) rt.post([w] { w->wait(); });
+    if (from == From::Tween) tweens().to(&v, 1.f, 0.001).onComplete([w] { w->wait(); });
+    if (from == From::Task)
+      w->startTask([](FrameWaiter* self) -> Task {
+        co_await nextFrame();
+        self->wait();
+      }(w));
+    for (int i = 0; i < 4; ++i) rt.frame(1.0 / 60);
+    ASSERT_GE(w->armed, 1);
+    EXPECT_EQ(w->resumed, w->armed + 1) << "armed in frame " << w->armed;
+  }
+}
+
 TEST_F(RuntimeTest, CallsByNameRepeatAndCancelPerComponent) {
   ASSERT_TRUE(rt.loadNow("A"));
   auto* a = root()->getComponent<Probe>();
@@ -188,6 +259,81 @@ TEST_F(RuntimeTest, BackgroundLoadsCompleteOnALaterFrameAndPersistentNodesSurviv
   EXPECT_TRUE(Log::contains("Scene \"Nowhere\" cannot be loaded"));
   rt.frame(1.0 / 60);
   EXPECT_EQ(SceneManager::activeSceneName(), "B");
+}
+
+// The first one wins; a later one destroys its root as it wakes, as the shell's duplicates do,
+// and its sibling tries everything a behaviour does on its way up.
+class Single : public Component {
+  EL_TYPE(Single)
+ public:
+  static Ref<Single> first;
+  void onCreate() override {
+    if (!first) first = this;
+    else if (first.get() != this) node()->destroy();
+  }
+};
+Ref<Single> Single::first;
+
+class Busy : public Component {
+  EL_TYPE(Busy)
+ public:
+  static Event<> heard;
+  void describeMethods(Methods& m) override { m("Ping", this, &Busy::Ping); }
+  void onCreate() override { up(".create"); }
+  void onEnable() override { up(".enable"); }
+  void onStart() override { up(".start"); }
+  void Ping() { g_trace.push_back(node()->parent()->name() + ".ping"); }
+  void up(const std::string& hook) {
+    std::string who = node()->parent()->name();
+    g_trace.push_back(who + hook);
+    startTask([](std::string w) -> Task {
+      g_trace.push_back(w + ".task");
+      co_return;
+    }(who));
+    invoke("Ping", 0);
+    subscribe(heard, [who] { g_trace.push_back(who + ".heard"); });
+  }
+};
+Event<> Busy::heard;
+
+TEST_F(RuntimeTest, ADuplicateThatRemovesItselfNeverStartsSubscribesOrRunsATask) {
+  SceneSource src;
+  src.buildList = {"S"};
+  src.build = [](const std::string&, Scene& s) {
+    Node* live = s.createRoot("live");
+    live->addComponent<Single>();
+    live->addChild("child")->addComponent<Busy>();
+    return true;
+  };
+  rt.setSceneSource(src);
+  Single::first.reset();
+  ASSERT_TRUE(rt.loadNow("S"));
+  rt.frame(1.0 / 60);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "live.task"), 3);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "live.ping"), 3);
+  const size_t listeners = Busy::heard.count();
+  ASSERT_EQ(listeners, 3u);
+
+  g_trace.clear();
+  rt.post([this] {  // woken in the event step, like a scene loaded in the frame
+    Node* dup = rt.activeScene()->createRoot("dup");
+    dup->addComponent<Single>();
+    dup->addChild("child")->addComponent<Busy>();
+  });
+  rt.frame(1.0 / 60);
+  ASSERT_EQ(findNode("dup"), nullptr) << "gone at the end of the frame it woke in";
+  Busy::heard.raise();
+  rt.frame(1.0 / 60);
+  std::vector<std::string> dup;
+  for (auto& t : g_trace)
+    if (t.rfind("dup.", 0) == 0) dup.push_back(t);
+  EXPECT_EQ(dup, (std::vector<std::string>{"dup.create"}));
+  EXPECT_EQ(Busy::heard.count(), listeners);
+
+  findNode("live")->destroy();
+  rt.frame(1.0 / 60);
+  EXPECT_EQ(Busy::heard.count(), 0u) << "every subscription ends with its owner";
+  Single::first.reset();
 }
 
 // Wakes up by moving its root to the persistent scene, as the shell's root does.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
@@ -171,6 +174,40 @@ TEST_F(UiTest, CodeListenersClearWhileSceneBindingsStay) {
   n->setActive(false);
   EXPECT_FALSE(button->click());
   EXPECT_EQ(counter->clicks, 2);
+}
+
+TEST_F(UiTest, ABoundCallToADuplicateThatRemovesItselfReachesTheLiveInstance) {
+  // The live shell stands at "Shell/Menu"; a reloaded scene brings a duplicate to the same path,
+  // and its own button is bound to the duplicate, as content binds within its file.
+  Node* live = rt.persistentScene()->createRoot("Shell");
+  auto* liveCounter = live->addChild("Menu")->addComponent<Counter>();
+  Node* dup = rt.activeScene()->createRoot("Shell");
+  auto* dupCounter = dup->addChild("Menu")->addComponent<Counter>();
+  auto* button = canvasNode->addChild("Go")->addComponent<Button>();
+  std::vector<std::string> errors;
+  RefResolver inDuplicate = [dupCounter](const nlohmann::json&, const RefType&, std::string&) -> Object* {
+    return dupCounter;
+  };
+  readFields(nlohmann::json::parse(R"({"onClick": {"calls": [{"target": "Shell/Menu", "method": "Hit"}]}})"),
+             [button](Fields& f) { button->describe(f); }, "Go", inDuplicate, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_TRUE(button->click());
+  EXPECT_EQ(dupCounter->clicks, 1) << "while it is not a duplicate, the call is its own";
+
+  dup->destroy();  // it finds it is a duplicate as it wakes
+  ASSERT_TRUE(button->click());
+  EXPECT_EQ(dupCounter->clicks, 1) << "a duplicate that goes at the frame's end takes no call";
+  rt.frame(1.0 / 60);
+  ASSERT_EQ(findNode("Shell"), live);
+  Log::clear();
+  ASSERT_TRUE(button->click());
+  EXPECT_EQ(liveCounter->clicks, 2);
+  EXPECT_FALSE(Log::contains("has no target"));
+
+  live->destroy();
+  rt.frame(1.0 / 60);
+  button->click();
+  EXPECT_TRUE(Log::contains("A bound call to Hit has no target")) << "with nothing at its place";
 }
 
 }  // namespace

@@ -125,5 +125,45 @@ TEST_F(UrlOpenTest, AssetPagesOpenAsTheirFileInsideTheContentOnly) {
   setCurrentContent(nullptr);
 }
 
+TEST_F(UrlOpenTest, PagesTheBuildMakesOpenFromItsFolderAfterTheContent) {
+  namespace fs = std::filesystem;
+  fs::path base = fs::path(::testing::TempDir()) / "url_pages";
+  fs::remove_all(base);
+  fs::create_directories(base / "assets");
+  fs::create_directories(base / "build/generated/videos");
+  std::ofstream(base / "assets/both.html") << "shipped";
+  std::ofstream(base / "build/generated/both.html") << "made";
+  std::ofstream(base / "build/generated/about.html") << "made";
+  std::ofstream(base / "build/secret.txt") << "x";
+  Content content(base / "assets", base / "build/generated");
+  setCurrentContent(&content);
+  Url::setHeadless(false);
+  const struct {
+    const char* url;
+    const char* opens;  // the file under `base`, or null: refused
+  } cases[] = {
+      {"asset://about.html", "build/generated/about.html"},
+      {"asset://both.html", "assets/both.html"},  // the content folder first
+      {"asset://../secret.txt", nullptr},
+      {"asset://videos/missing.html", nullptr},
+  };
+  for (const auto& c : cases) {
+    runs.clear();
+    Url::clearRequests();
+    EXPECT_EQ(Url::open(c.url), c.opens != nullptr) << c.url;
+    if (!c.opens) {
+      EXPECT_TRUE(runs.empty()) << c.url;
+      continue;
+    }
+    ASSERT_EQ(runs.size(), 1u) << c.url;
+    EXPECT_EQ(runs[0][1], "file://" + fs::weakly_canonical(base / c.opens).string());
+    EXPECT_EQ(Url::requests(), (std::vector<std::string>{c.url})) << "recorded as it was asked";
+  }
+  Content shippedOnly(base / "assets", fs::path());
+  setCurrentContent(&shippedOnly);
+  EXPECT_FALSE(Url::open("asset://about.html")) << "without the build's folder it is not there";
+  setCurrentContent(nullptr);
+}
+
 }  // namespace
 }  // namespace el

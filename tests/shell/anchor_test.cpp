@@ -67,6 +67,20 @@ TEST_F(ShellTest, GoingHomeCancelsTweensClosesTheCurtainAndLoadsHomeAfterTheDura
   EXPECT_FLOAT_EQ(scan->anchoredPosition().x, 0);
 }
 
+TEST_F(ShellTest, AShellThatGoesTakesItsSceneLoadedListenerWithIt) {
+  const size_t listening = SceneManager::sceneLoaded().count();
+  Anchor* shell = Anchor::Instance.get();
+  ASSERT_NE(shell, nullptr);
+  Anchor::Instance.reset();  // it is not the live instance when it goes, as a duplicate is not
+  shell->node()->parent()->destroy();
+  frames(1);
+  EXPECT_EQ(SceneManager::sceneLoaded().count(), listening - 1);
+  // The event is raised again: nothing may reach the shell that went (an ASan build checks).
+  ASSERT_TRUE(app_->runtime().loadNow("Home"));
+  frames(200);
+  EXPECT_EQ(SceneManager::sceneLoaded().count(), listening);
+}
+
 TEST_F(ShellTest, ExitDeletesTheChosenPartAndQuits) {
   Prefs::SetInt("chosenPart", 1);
   Anchor::Instance->ExitApp();

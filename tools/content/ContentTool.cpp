@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: enginelab content COMMAND [DIR]\n"
-    "  label   give every Detail's localizations the Detail's name and editor labels\n"
+    "  label   give every Detail's localizations editor labels, and the Detail's name where\n"
+    "          they have no title; titles of their own are kept and reported\n"
     "  number  number the part lists of the scenes: index, and \"0: Piston\" names\n"
     "  check   load every scene and asset and report broken or missing content\n"
     "DIR is the assets folder (default: " ENGINELAB_SOURCE_ASSETS ").\n";
@@ -176,8 +178,9 @@ content::Localization readSlot(const ojson& slot) {
   return loc;
 }
 
-// Applies Detail::labelLanguages to a Detail file's JSON; returns the changes made.
-std::vector<std::string> labelDetail(ojson& doc) {
+// Applies Detail::labelLanguages to a Detail file's JSON; returns the changes made, and in
+// `kept` the titles of their own it left as they are.
+std::vector<std::string> labelDetail(ojson& doc, std::vector<std::string>& kept) {
   std::vector<std::string> changes;
   auto lang = doc.find("language");
   if (lang == doc.end() || !lang->is_array()) return changes;
@@ -187,7 +190,14 @@ std::vector<std::string> labelDetail(ojson& doc) {
   detail.language.clear();
   for (auto& slot : *lang) detail.language.push_back(readSlot(slot));
   const std::vector<content::Localization> before = detail.language;
-  if (!detail.labelLanguages()) return changes;
+  std::vector<size_t> keptTitles;
+  bool changed = detail.labelLanguages(&keptTitles);
+  for (size_t i : keptTitles) {
+    const std::string& title = detail.language[i].name;
+    kept.push_back("language[" + std::to_string(i) + "].name: " + quoted(title) +
+                   " kept (the Detail's name is " + quoted(std::as_const(detail.name)) + ")");
+  }
+  if (!changed) return changes;
   const auto& order = fieldOrder<content::Localization>();
   for (size_t i = 0; i < before.size(); ++i) {
     const auto& was = before[i];
@@ -217,7 +227,9 @@ int runLabel(const fs::path& root, std::ostream& out, std::ostream& err) {
     }
     if (!isType(doc, content::Detail::kTypeName)) continue;
     ++details;
-    std::vector<std::string> changes = labelDetail(doc);
+    std::vector<std::string> kept;
+    std::vector<std::string> changes = labelDetail(doc, kept);
+    for (auto& k : kept) out << shown(root, file) << ": " << k << '\n';
     if (changes.empty()) continue;  // untouched: the file stays byte for byte as it was
     if (!writeJson(file, doc, error)) {
       err << shown(root, file) << ": " << error << '\n';

@@ -14,6 +14,7 @@
 #include "backends/desktop/GlWindow.h"
 #include "backends/desktop/InputMapper.h"
 #include "backends/desktop/InputRouter.h"
+#include "platform/app/Url.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -64,6 +65,9 @@ class DesktopBackend final : public Backend {
          std::to_string(ph) + ", " + window_.glDescription());
     audio_.open(note);
     last_ = Clock::now();
+    // Links open in the system browser for the person at the window; scripted runs only log
+    // them, as headless runs do, so a scenario's log is the same in both.
+    Url::setHeadless(options_.simulatedClock);
     return true;
   }
 
@@ -124,6 +128,7 @@ class DesktopBackend final : public Backend {
   }
 
   void close() override {
+    Url::setHeadless(true);
     if (!window_.isOpen()) return;
     audio_.close();
     renderer_.release();

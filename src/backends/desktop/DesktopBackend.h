@@ -1,7 +1,8 @@
 #pragma once
 // The desktop backend: the app in an SDL2 window drawn with OpenGL 3.3, SDL input and sound.
 // With no display (no DISPLAY or WAYLAND_DISPLAY) it runs on SDL's off-screen video driver, so a
-// server still draws frames and screenshots. This header is all other code sees of it.
+// server still draws frames and screenshots. While it is open, links open in the system browser
+// (except in scripted runs). This header is all other code sees of it.
 
 #include <memory>
 #include <string>

@@ -1,16 +1,12 @@
 #pragma once
 // The order the UI is drawn in, shared by the renderer and the pointer's hit test: active root
 // canvases by sorting order (ties in tree order: active scene, then the persistent one), and
-// inside a canvas its nodes depth first.
+// inside a canvas its nodes depth first. The hit test owns it (platform/ui/HitTest.h).
 
-#include <vector>
-
-namespace el {
-class Canvas;
-}
+#include "platform/ui/HitTest.h"
 
 namespace el::desktop {
 
-std::vector<Canvas*> canvasesInDrawOrder();
+using el::canvasesInDrawOrder;
 
 }  // namespace el::desktop

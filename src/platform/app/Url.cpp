@@ -129,8 +129,21 @@ bool isWebUrl(std::string_view url) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
+// The existing file `rel` names inside `folder`, when it stays inside it.
+std::optional<std::filesystem::path> fileInside(const std::filesystem::path& folder,
+                                                const std::filesystem::path& rel) {
+  if (folder.empty()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::weakly_canonical(folder / rel, ec);
+  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (ec || r != root.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file;
+}
+
 // Pages shipped with the app are linked as asset://PATH and open as the file under the content
-// folder; only a relative path that stays inside it and names an existing file is accepted.
+// folders (the shipped assets, then the generated files); only a relative path that stays
+// inside a folder and names an existing file is accepted.
 std::optional<std::string> assetFileUrl(std::string_view url) {
   constexpr std::string_view kScheme = "asset://";
   if (!url.starts_with(kScheme)) return std::nullopt;
@@ -142,19 +155,12 @@ std::optional<std::string> assetFileUrl(std::string_view url) {
     return std::nullopt;
   Content* content = currentContent();
   if (!content) return std::nullopt;
-  // The shipped assets first, then the generated files (the video pages are made at build time).
-  std::filesystem::path file;
-  for (const std::filesystem::path& folder : content->roots()) {
-    std::error_code ec;
-    std::filesystem::path candidate = std::filesystem::weakly_canonical(folder / p, ec);
-    std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
-    auto [r, f] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
-    if (!ec && r == root.end() && std::filesystem::is_regular_file(candidate, ec)) {
-      file = candidate;
-      break;
-    }
-  }
-  if (file.empty()) return std::nullopt;
+  // The shipped assets first, then what the build generates (video pages, the about page).
+  std::optional<std::filesystem::path> found;
+  for (const std::filesystem::path& folder : content->roots())
+    if ((found = fileInside(folder, p))) break;
+  if (!found) return std::nullopt;
+  const std::filesystem::path& file = *found;
   // Percent-encode what a file URI may not carry as it is.
   std::string out = "file://";
   for (unsigned char c : file.string()) {
@@ -178,6 +184,7 @@ const std::vector<std::string>& Url::requests() { return st().requests; }
 void Url::clearRequests() { st().requests.clear(); }
 
 bool Url::open(std::string_view url) {
+  const std::string asked(url);
   std::string u(url);
   if (u.size() > kMaxUrlBytes || hasUserInfo(u)) {
     Log::warning("Not opening \"" + shown(u) + "\": only well-formed http and https URLs are opened");
@@ -200,7 +207,7 @@ bool Url::open(std::string_view url) {
     Log::warning("Not opening \"" + u + "\": only well-formed http and https URLs are opened");
     return false;
   }
-  st().requests.push_back(u);
+  st().requests.push_back(asked);
   if (st().headless) {
     Log::info("Open URL (headless, not opened): " + u);
     return true;

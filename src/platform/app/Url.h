@@ -3,11 +3,13 @@
 //
 // Opening runs xdg-open directly (fork and exec, the URL as its one argument; never a shell),
 // and only for well-formed absolute http and https URLs, and asset://PATH links to pages shipped
-// with the app (opened as the file under the content folder). Addresses with a user name or
-// password ("https://user:pw@host/") and addresses longer than 8 KB are refused. In headless mode (the default, so
-// tests and scripts never start a browser) the request is logged and recorded, not opened;
-// the desktop app switches headless off.
+// with the app (opened as the file under the content folder, or else under the build's folder of
+// generated pages). Addresses with a user name or password ("https://user:pw@host/") and
+// addresses longer than 8 KB are refused. In headless mode (the default, so tests and scripts
+// never start a browser) the request is logged and recorded, not opened; the desktop backend
+// switches headless off while its window is open.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,7 @@ class Url {
   // The default forks and executes it, without a shell; tests put their own.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
   static void setLauncher(Launcher launcher);  // empty: the default
-  // Every URL asked to open so far (opened or only logged), oldest first.
+  // Every URL asked to open so far (opened or only logged), as it was asked, oldest first.
   static const std::vector<std::string>& requests();
   static void clearRequests();
 };

@@ -5,7 +5,15 @@
 
 namespace el {
 
-Component::~Component() = default;
+Component::~Component() { endSubscriptions(); }
+
+bool Component::dying() const { return destroyPending_ || (node_ && node_->destroyPendingInTree()); }
+
+void Component::endSubscriptions() {
+  auto all = std::move(unsubscribers_);
+  unsubscribers_.clear();
+  for (auto& end : all) end();
+}
 
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
@@ -18,6 +26,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->
 
 TaskId Component::startTask(Task task) {
   auto* rt = Runtime::current();
+  if (dying()) return 0;  // it goes at the end of the frame, and its tasks with it
   if (!rt || !node_ || !node_->activeInHierarchy()) {
     Log::error(std::string("Task could not be started: the node is inactive (") + typeName() + ")",
                node_);
@@ -35,10 +44,12 @@ void Component::stopAllTasks() {
 }
 
 void Component::invoke(std::string_view method, double delay) {
+  if (dying()) return;
   if (auto* rt = Runtime::current()) rt->scheduler().invoke(this, method, rt->time + delay, -1);
 }
 
 void Component::invokeRepeating(std::string_view method, double delay, double interval) {
+  if (dying()) return;
   if (auto* rt = Runtime::current())
     rt->scheduler().invoke(this, method, rt->time + delay, interval);
 }

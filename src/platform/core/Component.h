@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Event.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Node.h"
 #include "platform/core/Task.h"
@@ -71,9 +72,17 @@ class Component : public Object {
   void cancelInvoke(std::string_view method); // pending calls of one operation
   bool isInvoking(std::string_view method) const;
 
+  // ---- events: a subscription made here ends when this component is destroyed
+  template <class... A, class F>
+  void subscribe(Event<A...>& event, F&& fn);
+
   // Destroys this component (not its node) at the end of the frame.
   void destroy();
   bool destroyPending() const { return destroyPending_; }
+  // This component or its node (or a node above it) is marked for destruction. Such a component
+  // is not enabled or started, and it starts no task, delayed call or subscription: a duplicate
+  // that removes itself as it wakes leaves nothing behind.
+  bool dying() const;
 
   bool created() const { return created_; }
   bool started() const { return started_; }
@@ -82,7 +91,9 @@ class Component : public Object {
   friend class Node;
   friend class Scene;
   friend class Runtime;
+  void endSubscriptions();
   Node* node_ = nullptr;
+  std::vector<std::function<void()>> unsubscribers_;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -140,6 +151,15 @@ class Methods {
 bool callMethod(Component& c, std::string_view method, const Methods::Arg& arg);
 // Lists the operations of a component.
 Methods methodsOf(Component& c);
+
+template <class... A, class F>
+void Component::subscribe(Event<A...>& event, F&& fn) {
+  if (dying()) return;
+  auto id = event.subscribe(std::forward<F>(fn));
+  unsubscribers_.push_back([&event, id, alive = event.lifetime()] {
+    if (!alive.expired()) event.unsubscribe(id);
+  });
+}
 
 // ---- templates of Node that need Component
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace el {
@@ -42,6 +43,8 @@ class Event {
     for (auto& s : subs_) c += s.id != 0;
     return c;
   }
+  // Expires when the event is destroyed, so a subscriber that outlives it can tell.
+  std::weak_ptr<void> lifetime() const { return alive_; }
 
  private:
   struct Sub {
@@ -52,6 +55,7 @@ class Event {
   std::vector<Sub> subs_;
   Id next_ = 0;
   int depth_ = 0;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace el

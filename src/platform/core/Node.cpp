@@ -198,6 +198,12 @@ Component* Node::addComponent(std::unique_ptr<Component> c) {
   return raw;
 }
 
+bool Node::destroyPendingInTree() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (n->destroyPending_) return true;
+  return false;
+}
+
 void Node::destroy() {
   if (destroyPending_) return;
   if (Runtime* rt = Runtime::current()) rt->destroyLater(this);

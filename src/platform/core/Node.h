@@ -99,6 +99,8 @@ class Node final : public Object {
   // Marks the node for destruction at the end of the frame.
   void destroy();
   bool destroyPending() const { return destroyPending_; }
+  // This node or one above it is marked for destruction: it goes at the end of the frame.
+  bool destroyPendingInTree() const;
 
   void setTransformHook(TransformHook* h) { hook_ = h; }
   void setLocalPositionRaw(Vec3 p) { localPosition_ = p; }  // for the hook's owner only

@@ -46,6 +46,7 @@ void Runtime::frame(double realDelta) {
   inFrame_ = true;
   // 1. time
   ++frameCount;
+  scheduler_.beginFrame(frameCount);
   unscaledDeltaTime = realDelta;
   deltaTime = realDelta * timeScale;
   unscaledTime += unscaledDeltaTime;
@@ -67,6 +68,7 @@ void Runtime::frame(double realDelta) {
       break;
     }
     ++fixedStepCount;
+    scheduler_.beginFixedStep(fixedStepCount);
     fixedTime += fixedDeltaTime;
     forEachComponent([](Component& c) {
       if (c.started_) c.onFixedStep();
@@ -120,13 +122,13 @@ void Runtime::startPending() {
   // onStart may enable more components; they start in the same pass.
   for (size_t i = 0; i < toStart_.size(); ++i) {
     Component* c = toStart_[i].get();
-    if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    if (!c || c->started_ || c->dying() || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->onStart();
   }
   std::erase_if(toStart_, [](const Ref<Component>& r) {
     Component* c = r.get();
-    return !c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled();
+    return !c || c->started_ || c->dying() || !c->isActiveAndEnabled();
   });
 }
 
@@ -139,7 +141,7 @@ void Runtime::callCreate(Component* c) {
 }
 
 void Runtime::callEnable(Component* c) {
-  if (c->enabledCalled_ || !c->enabled_ || c->destroyPending_) return;
+  if (c->enabledCalled_ || !c->enabled_ || c->dying()) return;
   c->enabledCalled_ = true;
   c->onEnable();
   if (!c->started_) toStart_.emplace_back(c);
@@ -208,6 +210,7 @@ void Runtime::destroyComponentNow(Component* c) {
   c->destroyPending_ = true;
   callDisable(c);
   if (c->created_) c->onDestroy();
+  c->endSubscriptions();
   scheduler_.stopAll(c);
   scheduler_.cancelInvoke(c);
 }

@@ -121,12 +121,12 @@ void Scheduler::resumeDue(TaskWait::Kind group, std::int64_t no, double now, dou
 }
 
 void Scheduler::fixedStep(std::int64_t stepNo, double now, double realNow) {
-  stepNo_ = stepNo;
+  beginFixedStep(stepNo);
   resumeDue(TaskWait::FixedStep, stepNo, now, realNow);
 }
 
 void Scheduler::frame(std::int64_t frameNo, double now, double realNow) {
-  frameNo_ = frameNo;
+  beginFrame(frameNo);
   resumeDue(TaskWait::Frame, frameNo, now, realNow);
 }
 

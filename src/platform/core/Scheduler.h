@@ -24,6 +24,10 @@ class Scheduler {
   bool running(TaskId id) const;
   size_t taskCount() const;
 
+  // The frame (or fixed step) that has begun: a wait armed from here on, at any step, ends in
+  // the next one. The runtime calls them as the numbers advance, before any hook runs.
+  void beginFrame(std::int64_t frameNo) { frameNo_ = frameNo; }
+  void beginFixedStep(std::int64_t stepNo) { stepNo_ = stepNo; }
   // Resumes the tasks waiting for a fixed step.
   void fixedStep(std::int64_t stepNo, double now, double realNow);
   // Resumes the tasks waiting for a frame, for seconds or for a condition.
@@ -43,7 +47,7 @@ class Scheduler {
     std::vector<Task::Handle> stack;  // awaited sub-tasks on top
     TaskWait::Kind kind = TaskWait::None;
     double deadline = 0;
-    std::int64_t armedAt = 0;  // frame or fixed-step number when the wait began
+    std::int64_t armedAt = 0;  // the frame or fixed step the wait began in
     bool stopped = false;
   };
   struct Call {

@@ -7,7 +7,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el {
@@ -80,6 +82,7 @@ Node* uiTargetAt(Vec2 p) {
 struct Pointer {
   Vec2 press, last;
   Ref<Node> target;
+  Ref<Button> button;  // pressed; clicked when the release lands on it
   bool dragging = false;
 };
 std::map<int, Pointer>& pointers() {
@@ -103,11 +106,16 @@ Node* dragTargetAt(Vec2 screenPoint) {
 }
 
 void PointerEvents::press(int id, Vec2 position) {
-  // A press without the release of the last one (a lost event) ends that drag first.
-  if (auto it = pointers().find(id); it != pointers().end()) release(id, it->second.last);
+  // A press without the release of the last one (a lost event) ends that drag first, and
+  // clicks nothing.
+  if (auto it = pointers().find(id); it != pointers().end()) {
+    it->second.button.reset();
+    release(id, it->second.last);
+  }
   Pointer p;
   p.press = p.last = position;
   p.target = dragTargetAt(position);
+  p.button = buttonAt(position);
   pointers()[id] = p;
 }
 
@@ -143,6 +151,7 @@ void PointerEvents::release(int id, Vec2 position) {
     }
     sendDrag(p.target.get(), DragPhase::End, eventOf(id, p, position, {}));
   }
+  if (p.button && buttonAt(position) == p.button.get()) p.button->click();
 }
 
 bool PointerEvents::dragging(int id) {

@@ -8,11 +8,12 @@
 //     void OnEndDrag(const PointerEvent& e) override;
 //   };
 //
-// PointerEvents turns presses, moves and releases (from a backend, at the event step) into
-// drags: a press picks the node under it; once the pointer has moved dragThreshold pixels the
-// drag begins (OnBeginDrag, then OnDrag, with the movement so far), every further move is an
-// OnDrag with its delta, and the release ends it (OnEndDrag). Scripts may deliver drags to a
-// node directly with sendDrag().
+// PointerEvents turns presses, moves and releases (from a backend or a script, at the event
+// step) into drags and clicks: a press picks the node under it; once the pointer has moved
+// dragThreshold pixels the drag begins (OnBeginDrag, then OnDrag, with the movement so far),
+// every further move is an OnDrag with its delta, and the release ends it (OnEndDrag). A press
+// also picks the button under it (buttonAt, ui/HitTest.h), and a release on that same button
+// clicks it. Scripts may deliver drags to a node directly with sendDrag().
 
 #include <vector>
 

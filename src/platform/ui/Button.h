@@ -18,20 +18,41 @@ struct EnumNames<ArgType> {
 
 // An operation of a component bound in content: the target, the operation's name and its
 // argument written as text.
+//
+// The call keeps the place its target was bound at (the node's path and the component's type).
+// When the target is gone or being destroyed at call time, the call goes to the component of
+// that type that stands at that place now: a duplicate of a persistent object that removes
+// itself leaves the live instance at the same path, so content bound to the duplicate (the
+// home screen's buttons, bound to the shell in the reloaded "Home") reaches the live one.
 struct BoundCall {
   Ref<Component> target;
   std::string method;
   ArgType argumentType = ArgType::None;
   std::string argument;
 
+  BoundCall() = default;
+  BoundCall(Ref<Component> target_, std::string method_, ArgType type = ArgType::None,
+            std::string argument_ = {})
+      : target(std::move(target_)), method(std::move(method_)), argumentType(type),
+        argument(std::move(argument_)) {
+    remember();
+  }
+
   void describe(Fields& f) {
     f("target", target);
     f("method", method);
     f("argumentType", argumentType);
     f("argument", argument);
+    remember();
   }
-  // Runs the call; logs and returns false when the target is gone or lacks the operation.
+  // Runs the call; logs and returns false when no target is found or it lacks the operation.
   bool invoke() const;
+  // The component the call goes to now: the target, or what stands at its place.
+  Component* resolve() const;
+
+ private:
+  void remember();
+  std::string targetPath_, targetType_;  // where `target` stood when it was last set
 };
 
 

@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
@@ -148,8 +150,46 @@ std::vector<TextRun> Label::visibleRuns() const {
 
 // ---------------------------------------------------------------- buttons
 
-bool BoundCall::invoke() const {
+namespace {
+
+// The node at `path` under `list` that is not being destroyed.
+Node* liveNodeAt(const std::vector<std::unique_ptr<Node>>& list, std::string_view path) {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto& n : list) {
+    if (n->name() != head || n->destroyPending()) continue;
+    if (slash == std::string_view::npos) return n.get();
+    if (Node* found = liveNodeAt(n->children(), path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BoundCall::remember() {
   Component* c = target.get();
+  if (!c || c->dying() || !c->node()) return;
+  targetPath_ = c->node()->path();
+  targetType_ = c->typeName();
+}
+
+Component* BoundCall::resolve() const {
+  Component* c = target.get();
+  if (c && !c->dying()) return c;
+  Runtime* rt = Runtime::current();
+  if (targetPath_.empty() || !rt) return nullptr;
+  // As paths are looked up everywhere: the active scene first, then the persistent nodes.
+  for (Scene* s : {rt->activeScene(), rt->persistentScene()}) {
+    Node* n = s ? liveNodeAt(s->roots(), targetPath_) : nullptr;
+    if (!n) continue;
+    for (auto& other : n->components())
+      if (targetType_ == other->typeName() && !other->dying()) return other.get();
+  }
+  return nullptr;
+}
+
+bool BoundCall::invoke() const {
+  Component* c = resolve();
   if (!c) {
     Log::warning("A bound call to " + method + " has no target");
     return false;

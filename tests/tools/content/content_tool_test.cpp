@@ -119,6 +119,24 @@ TEST_F(ContentToolTest, Usage) {
   }
 }
 
+TEST_F(ContentToolTest, LabelKeepsTheTranslatedTitlesOfAShippedDetailAndSaysSo) {
+  const std::string piston = R"({
+  "type": "Detail",
+  "name": "Piston",
+  "language": [
+    {"localName": "English: Piston", "name": "Piston", "description": "Moves up and down"},
+    {"localName": "Malay: Piston", "name": "Omboh", "description": "Bergerak naik turun"}
+  ]
+})";
+  write("details/piston.json", piston);
+  ASSERT_EQ(run({"label"}), 0) << err.str();
+  EXPECT_EQ(read("details/piston.json"), piston) << "nothing to fill: the file is left as it is";
+  EXPECT_TRUE(reported("assets/details/piston.json",
+                       R"(language[1].name: "Omboh" kept (the Detail's name is "Piston"))"))
+      << out.str();
+  EXPECT_NE(out.str().find("label: 0 of 1 Detail files changed"), std::string::npos);
+}
+
 TEST_F(ContentToolTest, LabelRewritesDetailsOnceAndLeavesTheRestAlone) {
   write("details/Piston.json", R"({
   "type": "Detail",
@@ -148,6 +166,8 @@ TEST_F(ContentToolTest, LabelRewritesDetailsOnceAndLeavesTheRestAlone) {
   ASSERT_EQ(run({"label"}), 0) << err.str();
   EXPECT_TRUE(reported("assets/details/Piston.json",
                        R"(language[1].localName: "" -> "Malay: Piston")"));
+  EXPECT_TRUE(reported("assets/details/Piston.json",
+                       R"(language[0].name: "Old" kept (the Detail's name is "Piston"))"));
   EXPECT_NE(out.str().find("label: 1 of 2 Detail files changed"), std::string::npos);
   EXPECT_EQ(read("details/Valve.json"), labelled);
   EXPECT_EQ(read("catalogue/Parts.json"), notDetail);
@@ -159,7 +179,7 @@ TEST_F(ContentToolTest, LabelRewritesDetailsOnceAndLeavesTheRestAlone) {
   "language": [
     {
       "localName": "English: Piston",
-      "name": "Piston",
+      "name": "Old",
       "description": "Moves up and down"
     },
     {
