@@ -15,6 +15,7 @@
 #include "backends/desktop/InputMapper.h"
 #include "backends/desktop/InputRouter.h"
 #include "platform/app/Url.h"
+#include "backends/desktop/TextInputBridge.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -64,6 +65,7 @@ class DesktopBackend final : public Backend {
     note(std::string(window_.offscreen() ? "off-screen " : "window ") + std::to_string(pw) + "x" +
          std::to_string(ph) + ", " + window_.glDescription());
     audio_.open(note);
+    text_.open(renderer_.ui().fonts());
     last_ = Clock::now();
     // Links open in the system browser for the person at the window; scripted runs only log
     // them, as headless runs do, so a scenario's log is the same in both.
@@ -73,20 +75,34 @@ class DesktopBackend final : public Backend {
 
   double beginFrame(Runtime& rt) override {
     std::vector<InputAction> actions;
+    auto postActions = [&] {
+      if (!actions.empty())
+        rt.post([this, list = std::move(actions)] {
+          for (auto& a : list) router_.apply(a);
+        });
+      actions.clear();
+    };
+    {
+      int ww, wh, pw, ph;
+      window_.sizes(ww, wh, pw, ph);
+      text_.sync(ph, float(pw) / float(std::max(1, ww)), float(ph) / float(std::max(1, wh)));
+    }
     SDL_Event e;
+    std::function<void()> typed;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT)
+      if (e.type == SDL_QUIT) {
         rt.requestQuit();
-      else if (e.type == SDL_WINDOWEVENT)
+      } else if (e.type == SDL_WINDOWEVENT) {
         windowEvent(e.window, rt);
-      else
+      } else if (text_.take(e, typed)) {
+        postActions();  // keys and text reach the field in the order they were typed
+        rt.post(std::move(typed));
+      } else {
         mapper_.map(e, actions);
+      }
     }
     mapper_.endFrame(actions);
-    if (!actions.empty())
-      rt.post([this, actions = std::move(actions)] {
-        for (auto& a : actions) router_.apply(a);
-      });
+    postActions();
 
     auto now = Clock::now();
     double real = std::chrono::duration<double>(now - last_).count();
@@ -130,6 +146,7 @@ class DesktopBackend final : public Backend {
   void close() override {
     Url::setHeadless(true);
     if (!window_.isOpen()) return;
+    text_.close();
     audio_.close();
     renderer_.release();
     window_.close();
@@ -198,6 +215,7 @@ class DesktopBackend final : public Backend {
   FrameRenderer renderer_;
   InputMapper mapper_;
   InputRouter router_;
+  TextInputBridge text_;
   DesktopAudio audio_;
   Clock::time_point last_, frameStart_ = Clock::now();
   bool paused_ = false, focused_ = true;

@@ -220,19 +220,24 @@ TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width
       fm.lineHeight * static_cast<float>(lines.size() - 1) + (fm.ascender - fm.descender);
   float top = row == 0 ? height : row == 1 ? (height + blockHeight) / 2 : blockHeight;
   float baseline = top - fm.ascender;
+  float x = 0, y = 0;
   for (auto [a, b] : lines) {
     float lw = lineWidth(items, a, b);
     block.lineWidths.push_back(lw);
-    float x = col == 0 ? 0 : col == 1 ? (width - lw) / 2 : width - lw;
+    x = col == 0 ? 0 : col == 1 ? (width - lw) / 2 : width - lw;
     x = std::round(x);
-    float y = std::round(baseline);
+    y = std::round(baseline);
     for (size_t i = a; i < b; ++i) {
+      block.stops.push_back({x, y, items[i].index});
       if (!isSpace(items[i].cp) && items[i].cp != U'\n')
         block.glyphs.push_back({items[i].glyph, x, y, items[i].color, items[i].index});
       x += items[i].glyph->advance;
     }
+    // The line break that ends this line is a stop at its end.
+    if (b < items.size() && items[b].cp == U'\n') block.stops.push_back({x, y, items[b].index});
     baseline -= fm.lineHeight;
   }
+  block.stops.push_back({x, y, index});
   return block;
 }
 

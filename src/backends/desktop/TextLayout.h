@@ -62,8 +62,15 @@ struct PlacedGlyph {
   int index;  // code point index in the plain text, for maxVisibleCharacters
 };
 
+// Where a caret before code point `index` stands: pen x and baseline y, as for a glyph.
+struct CaretStop {
+  float x, y;
+  int index;
+};
+
 struct TextBlock {
   std::vector<PlacedGlyph> glyphs;
+  std::vector<CaretStop> stops;  // one before every code point, and one after the last
   std::vector<float> lineWidths;
   float lineHeight = 0;
 };

@@ -10,7 +10,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/input/TextInput.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el::desktop {
@@ -123,6 +126,8 @@ void UiRenderer::draw(int w, int h, const SnapshotSource& snapshots) {
   for (Canvas* c : canvasesInDrawOrder())
     drawNode(c->node(), effectiveAlpha(c->node()->parent()), snapshots);
   flush();
+  clips_.clear();
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   // Layouts of labels not drawn this frame are dropped, so the cache follows the scene.
   std::erase_if(texts_, [&](auto& e) { return e.second.frame != frame_; });
@@ -132,7 +137,11 @@ void UiRenderer::drawNode(Node* n, float alpha, const SnapshotSource& snapshots)
   if (!n->activeInHierarchy()) return;
   if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
   if (alpha <= 0.001f) return;  // nothing below can be seen: groups only multiply
-  if (rectOf(n)) {
+  RectTransform* rect = rectOf(n);
+  auto* mask = n->getComponent<RectMask>();
+  const bool clipped = rect && mask && mask->enabled();
+  if (clipped) pushClip(rect->screenRect());
+  if (rect) {
     for (auto& comp : n->components()) {
       if (!comp->enabled() || comp->destroyPending()) continue;
       if (auto* fx = dynamic_cast<SnapshotEffect*>(comp.get()))
@@ -144,6 +153,7 @@ void UiRenderer::drawNode(Node* n, float alpha, const SnapshotSource& snapshots)
     }
   }
   for (auto& ch : n->children()) drawNode(ch.get(), alpha, snapshots);
+  if (clipped) popClip();
 }
 
 void UiRenderer::use(GLuint texture, bool alphaOnly) {
@@ -239,7 +249,8 @@ void UiRenderer::drawImage(Image& img, float alpha) {
 }
 
 void UiRenderer::drawLabel(Label& label, float alpha) {
-  if (label.text.empty()) return;
+  if (label.text.empty() && !(TextInput::focused() && TextInput::focused()->textComponent.get() == &label))
+    return;  // an empty field being edited still shows its caret
   RectTransform* rt = rectOf(label.node());
   RectMap m;
   rt->worldCorners(m.c);
@@ -270,6 +281,12 @@ void UiRenderer::drawLabel(Label& label, float alpha) {
   c.frame = frame_;
   uploadAtlas();  // glyphs only ever join a page, so pending vertices stay valid
   Vec3 ux = ex / w, uy = ey / h;
+  const InputField* field = TextInput::focused();
+  const bool editing = field && field->textComponent.get() == &label;
+  Vec2 scroll = editing ? fieldScroll(label, c, w, h) : Vec2{};
+  if (!editing) fieldScrolls_.erase(&label);
+  Vec3 origin = m.c[0] + ux * scroll.x + uy * scroll.y;
+  if (editing) drawSelection(label, c, origin, ux, uy, scroll, alpha);
   for (const PlacedGlyph& g : c.block.glyphs) {
     if (label.maxVisibleCharacters >= 0 && g.index >= label.maxVisibleCharacters) break;
     const Glyph& gl = *g.glyph;
@@ -280,12 +297,13 @@ void UiRenderer::drawLabel(Label& label, float alpha) {
     float x0 = g.x + float(gl.left), x1 = x0 + float(gl.width);
     float y1 = g.y + float(gl.top), y0 = y1 - float(gl.height);
     auto vertex = [&](float x, float y, float u, float v) {
-      Vec3 p = m.c[0] + ux * x + uy * y;
+      Vec3 p = origin + ux * x + uy * y;
       verts_.push_back({p.x, p.y, u, v, g.color.r, g.color.g, g.color.b, a});
     };
     vertex(x0, y0, gl.u0, gl.v1), vertex(x1, y0, gl.u1, gl.v1), vertex(x1, y1, gl.u1, gl.v0);
     vertex(x0, y0, gl.u0, gl.v1), vertex(x1, y1, gl.u1, gl.v0), vertex(x0, y1, gl.u0, gl.v0);
   }
+  if (editing) drawCaret(label, c, origin, ux, uy, scroll, alpha);
 }
 
 void UiRenderer::drawSnapshot(SnapshotEffect& fx, float alpha, const SnapshotSource& snapshots) {

@@ -52,6 +52,16 @@ class UiRenderer {
   void drawImage(Image& img, float alpha);
   void drawLabel(Label& label, float alpha);
   void drawSnapshot(SnapshotEffect& fx, float alpha, const SnapshotSource& snapshots);
+  // A text field's label being edited: its scroll that keeps the caret in view, then the
+  // selection (before the glyphs) and the caret (after them). Defined in UiCaret.cpp.
+  Vec2 fieldScroll(const Label& label, const CachedText& c, float w, float h);
+  void drawSelection(const Label& label, const CachedText& c, const Vec3& origin, const Vec3& ux,
+                     const Vec3& uy, Vec2 scroll, float alpha);
+  void drawCaret(const Label& label, const CachedText& c, const Vec3& origin, const Vec3& ux,
+                 const Vec3& uy, Vec2 scroll, float alpha);
+  // Clipping to RectMask rects (screen pixels), nested ones intersected.
+  void pushClip(const Rect& r);
+  void popClip();
   void use(GLuint texture, bool alphaOnly);
   void flush();
   void uploadAtlas();
@@ -66,6 +76,8 @@ class UiRenderer {
   bool boundAlphaOnly_ = false;
   int width_ = 0, height_ = 0;
   std::unordered_map<const Label*, CachedText> texts_;
+  std::unordered_map<const Label*, Vec2> fieldScrolls_;
+  std::vector<Rect> clips_;
   unsigned frame_ = 0;
 };
 

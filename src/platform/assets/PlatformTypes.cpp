@@ -15,6 +15,8 @@
 
 namespace el {
 
+void registerPlatformControls();  // ui/Controls.cpp
+
 void registerPlatformTypes() {
   registerBehaviour<RectTransform>();
   registerBehaviour<Canvas>();
@@ -23,6 +25,7 @@ void registerPlatformTypes() {
   registerBehaviour<Button>();
   registerBehaviour<CanvasGroup>();
   registerBehaviour<LayoutGroup>();
+  registerPlatformControls();
   Registry::addAsset("Picture", readPicture);
   Registry::addAsset("AudioClip", readAudioClip);
   registerBehaviour<MeshRenderer>();

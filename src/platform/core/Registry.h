@@ -42,7 +42,8 @@ void registerBehaviour() {
   Registry::addBehaviour(T::kTypeName, [] { return std::make_unique<T>(); });
 }
 
-// The runtime's own types: RectTransform, Canvas, Image, Label, Button, CanvasGroup, Picture.
+// The runtime's own types: RectTransform, Canvas, Image, Label, Button, CanvasGroup, Picture,
+// and the controls (InputField, ScrollView, RectMask, HoldButton, GridLayout, TextHeightFit).
 void registerPlatformTypes();
 
 }  // namespace el

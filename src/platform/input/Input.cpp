@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "platform/input/TextInput.h"
+
 namespace el {
 
 namespace {
@@ -36,6 +38,7 @@ void Input::setKey(std::string_view k, bool isDown) {
   if (isDown && !was) {
     s.held.emplace(k);
     s.down.emplace(k);
+    TextInput::keyPressed(k);  // the focused text field edits on key presses
   } else if (!isDown && was) {
     s.held.erase(s.held.find(k));
     s.up.emplace(k);

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el {
@@ -50,6 +51,9 @@ namespace {
 Node* topmostTarget(Node* n, Vec2 p) {
   if (!n->activeInHierarchy()) return nullptr;
   if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts)
+    return nullptr;
+  // Content clipped away by a mask (scrolled out of a viewport) cannot be pressed.
+  if (auto* m = n->getComponent<RectMask>(); m && m->enabled() && rectOf(n) && !rectContains(*rectOf(n), p))
     return nullptr;
   const auto& kids = n->children();
   for (size_t i = kids.size(); i-- > 0;)

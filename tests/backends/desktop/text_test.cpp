@@ -110,3 +110,28 @@ TEST_F(TextTest, RunsKeepTheirColourAndIndexesCountThePlainText) {
 
 }  // namespace
 }  // namespace el::desktop
+
+namespace el::desktop {
+namespace {
+
+TEST_F(TextTest, EveryCodePointHasACaretStopInReadingOrder) {
+  const std::string text = "lejang kuasa\nomboh\xC3\xA9";
+  TextBlock b = layout(text, 1000, 200);
+  // 19 code points: a stop before each and one after the last.
+  ASSERT_EQ(b.stops.size(), 20u);
+  for (size_t i = 0; i < b.stops.size(); ++i) EXPECT_EQ(b.stops[i].index, int(i));
+  EXPECT_EQ(b.stops[0].x, 0);
+  EXPECT_GT(b.stops[7].x, b.stops[6].x) << "a space takes room";
+  // The line break stands at the end of the first line; the next stop starts the second.
+  EXPECT_EQ(b.stops[12].y, b.stops[0].y);
+  EXPECT_GT(b.stops[12].x, b.stops[11].x);
+  EXPECT_LT(b.stops[13].y, b.stops[0].y);
+  EXPECT_EQ(b.stops[13].x, 0);
+  EXPECT_EQ(b.stops[19].y, b.stops[13].y);
+  EXPECT_GT(b.stops[19].x, b.stops[18].x) << "after the two-byte letter";
+  TextBlock empty = layout("", 100, 50);
+  ASSERT_EQ(empty.stops.size(), 1u);  // an empty field still has its caret place
+}
+
+}  // namespace
+}  // namespace el::desktop

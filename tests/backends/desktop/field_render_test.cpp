@@ -1,0 +1,177 @@
+// What the desktop draws for masks and text fields: a mask clips drawing and presses, the caret
+// of the field being edited shows where typing goes and stays in view in a long answer, and
+// paragraphs fitted with the fonts' own measure are drawn whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "backends/desktop/FrameRenderer.h"
+#include "backends/desktop/GlWindow.h"
+#include "backends/desktop/InputRouter.h"
+#include "backends/desktop/TextInputBridge.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/input/TextInput.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace el::desktop {
+namespace {
+
+constexpr int W = 320, H = 240;
+
+class FieldRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window = new GlWindow;
+    renderer = new FrameRenderer;
+    if (!window->open("test", 64, 64, false, true, why)) return;
+    ok = renderer->init(std::string(ENGINELAB_SOURCE_ASSETS) + "/fonts", why);
+  }
+  static void TearDownTestSuite() {
+    if (ok) renderer->release();
+    delete renderer;
+    delete window;
+  }
+  void SetUp() override {
+    if (!ok) GTEST_SKIP() << "no OpenGL 3.3 context: " << why;
+    Log::setEcho(false);
+    Input::reset();
+    TextInput::reset();
+    rt.setSceneSource({{"S"}, [](const std::string&, Scene&) { return true; }});
+    rt.setScreenSize(W, H);
+    ASSERT_TRUE(rt.loadNow("S"));
+    canvasNode = rt.activeScene()->createRoot("Canvas");
+    canvasNode->addComponent<RectTransform>();
+    auto* c = canvasNode->addComponent<Canvas>();
+    c->referenceResolution = {float(W), float(H)};
+    c->fitScreen();
+  }
+  Node* rect(Node* parent, float x, float y, float w, float h) {
+    Node* n = parent->addChild("r");
+    auto* r = n->addComponent<RectTransform>();
+    r->setAnchors({0, 0}, {0, 0});
+    r->setPivot({0, 0});
+    r->setAnchoredPosition({x, y});
+    r->setSizeDelta({w, h});
+    return n;
+  }
+  const std::uint8_t* px(int x, int y) { return &rgb[(size_t(H - 1 - y) * W + x) * 3]; }
+  bool bright(int x, int y) { return px(x, y)[0] > 128; }
+  void draw() {
+    window->makeCurrent();
+    renderer->render(W, H);
+    int w, h;
+    ASSERT_TRUE(renderer->readPixels(rgb, w, h));
+  }
+  // Bright pixels in [x0, x1) x [y0, y1).
+  int count(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += bright(x, y);
+    return n;
+  }
+
+  static inline GlWindow* window = nullptr;
+  static inline FrameRenderer* renderer = nullptr;
+  static inline bool ok = false;
+  static inline std::string why;
+  Runtime rt;
+  Node* canvasNode = nullptr;
+  std::vector<std::uint8_t> rgb;
+};
+
+TEST_F(FieldRenderTest, AMaskClipsWhatIsDrawnAndWhatCanBePressed) {
+  Node* view = rect(canvasNode, 50, 50, 100, 100);
+  view->addComponent<RectMask>();
+  Node* inner = rect(view, -40, -40, 200, 200);  // sticks out on every side
+  inner->addComponent<Image>()->color = Color::white();
+  auto* b = inner->addComponent<Button>();
+  draw();
+  EXPECT_EQ(count(50, 50, 150, 150), 100 * 100);
+  EXPECT_EQ(count(0, 0, W, H), 100 * 100) << "nothing outside the viewport";
+  EXPECT_EQ(buttonAt({100, 100}), b);
+  EXPECT_EQ(buttonAt({20, 20}), nullptr) << "clipped away, so not pressable";
+  view->getComponent<RectMask>()->setEnabled(false);
+  draw();
+  EXPECT_EQ(count(0, 0, W, H), 200 * 200);
+  EXPECT_EQ(buttonAt({20, 20}), b);
+}
+
+TEST_F(FieldRenderTest, TheCaretShowsWhereTypingGoesAndALongAnswerScrollsToIt) {
+  Node* fieldNode = rect(canvasNode, 20, 100, 280, 60);
+  fieldNode->addComponent<RectMask>();
+  Node* textNode = fieldNode->addChild("Text");
+  auto* tr = textNode->addComponent<RectTransform>();
+  tr->setAnchors({0, 0}, {1, 1});
+  tr->setSizeDelta({0, 0});
+  auto* label = textNode->addComponent<Label>();
+  label->fontSize = 20;
+  label->color = Color::white();
+  label->alignment = TextAlign::TopLeft;
+  auto* field = fieldNode->addComponent<InputField>();
+  field->textComponent = label;
+  field->multiLine = true;
+  rt.frame(1.0 / 60);
+
+  field->ActivateInputField();
+  draw();
+  EXPECT_GT(count(20, 100, 26, 160), 10) << "the caret of an empty field at its start";
+
+  TextInput::type("omboh");
+  rt.frame(1.0 / 60);
+  draw();
+  const int firstLine = count(20, 130, 300, 160);
+  EXPECT_GT(firstLine, 50);
+
+  // Ten lines in a field that shows two or three: the last line, where the caret is, is shown.
+  for (int i = 0; i < 10; ++i) TextInput::type("\nline");
+  rt.frame(1.0 / 60);
+  draw();
+  EXPECT_GT(count(20, 100, 300, 130), 30) << "the caret's line at the bottom";
+  EXPECT_EQ(count(0, 0, W, 100) + count(0, 160, W, H), 0) << "clipped to the field";
+
+  // Ended, it shows the answer from its start again.
+  field->DeactivateInputField();
+  draw();
+  EXPECT_NEAR(count(20, 130, 300, 160), firstLine, firstLine / 4);
+}
+
+TEST_F(FieldRenderTest, ParagraphsFittedByTheFontsMeasureAreDrawnWhole) {
+  TextInputBridge bridge;
+  bridge.open(renderer->ui().fonts());
+  Node* n = rect(canvasNode, 10, 0, 150, 10);
+  auto* label = n->addComponent<Label>();
+  label->fontSize = 16;
+  label->color = Color::white();
+  label->alignment = TextAlign::TopLeft;
+  label->text =
+      "Aci sesondol berputar pada separuh kelajuan aci engkol, lalu membuka injap masukan dan injap "
+      "ekzos pada masa yang betul. Mmmm WWWW.";
+  n->addComponent<TextHeightFit>();
+  rt.frame(1.0 / 60);
+  rt.frame(1.0 / 60);
+  const float h = rectOf(n)->size().y;
+  bridge.close();
+  EXPECT_GT(h, 16 * 4);
+  // Standing on y = 60 with the fitted height, no line hangs below its rect ...
+  rectOf(n)->setAnchoredPosition({10, 60});
+  draw();
+  EXPECT_GT(count(10, 60, 160, H), 300);
+  EXPECT_EQ(count(0, 0, W, 60), 0);
+  // ... which one line less would not hold.
+  rectOf(n)->setSizeDelta({150, h - 19});
+  draw();
+  EXPECT_GT(count(0, 0, W, 60), 0);
+}
+
+}  // namespace
+}  // namespace el::desktop
