@@ -2,33 +2,10 @@
 
 #include "tools/content/ContentFiles.h"
 
-#include <algorithm>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <ostream>
-#include <set>
-#include <sstream>
-#include <string_view>
-#include <utility>
 
-#include <nlohmann/json.hpp>
 
-#include "content/ContentTypes.h"
 #include "content/Detail.h"
-#include "content/Localization.h"
-#include "content/Part.h"
-#include "platform/assets/Content.h"
-#include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
-#include "platform/assets/JsonText.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/core/Registry.h"
-#include "platform/core/Runtime.h"
-#include "platform/core/Scene.h"
-#include "tools/content/LayoutChecks.h"
-#include "tools/content/PartChecks.h"
-#include "tools/content/SceneViews.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
