@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ar/MarkerManager.h"
@@ -125,6 +126,16 @@ class Tracker {
   // What the feed sees of a trackable (NO_POSE when it said nothing).
   TrackingStatus observedStatus(const Trackable& t) const;
 
+  // ---- which marker a marker slot stands for
+  // A slot sees every coded marker in view but has one status and one pose: those of the
+  // marker it follows while that marker is in view, else of the first marker in view (in the
+  // order they came into view). Scanners make the slot follow the marker of the part they show,
+  // so a node that follows the slot's pose stands on that marker and no other. The choice stays
+  // while the marker is out of view, until another is chosen or the tracking ends.
+  void followMarker(Trackable& slot, const MarkerInstanceId& id);
+  // The marker the slot was told to follow, or null.
+  const MarkerInstanceId* followedMarker(const Trackable& slot) const;
+
   // ---- internals for Trackable and tests
   // Something changed: deliver at the next event step (at once when no runtime runs).
   void scheduleDelivery();
@@ -145,12 +156,15 @@ class Tracker {
   };
   bool mayTell(const Trackable& t) const;
   Trackable* firstMarkerSlot() const;
+  // The marker a slot stands for now (see followMarker), or null when none is seen through it.
+  const MarkerTarget* shownThrough(const Trackable& slot) const;
 
   std::unique_ptr<TrackerFeed> feed_;
   MarkerManager markers_;
   DevicePoseTracker devicePose_;
   std::vector<Seen> seen_;
   std::vector<MarkerTarget> seenMarkers_;
+  std::vector<std::pair<Ref<Trackable>, MarkerInstanceId>> followed_;
   bool started_ = false, paused_ = false, initialized_ = false;
   bool arCameraMode_ = false;
   FocusMode focusMode_ = FocusMode::Normal;
