@@ -131,6 +131,7 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
     // A marker that names no part is neither the shown part's nor another part's.
     if (position < 0) return;
     if (position == partID) {
+      standOn(marker);
       if (activePart) {
         setNodeActive(activePart->centerHologram, false);
         setNodeActive(activePart->hologram, true);
@@ -148,6 +149,7 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
     return;
   }
   if (!selectPart(position)) return;
+  standOn(marker);
   content::Part& part = engineParts[static_cast<size_t>(partID)];
   showRecord(part);
   showPartOffers(part);
@@ -297,6 +299,11 @@ std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {
 }
 
 // ---------------------------------------------------------------- display helpers
+
+void ScannerHandler::standOn(const MarkerTarget& marker) {
+  // The holograms are children of the marker slot, which sees every marker in view.
+  if (marker.slot) tracker().followMarker(*marker.slot, marker.instanceId);
+}
 
 void ScannerHandler::restartTracking() {
   if (deviceTracker) deviceTracker->stop();

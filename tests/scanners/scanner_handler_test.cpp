@@ -155,6 +155,37 @@ TEST_F(ScannerTest, TheMarkerLeavingAndReturning) {
   EXPECT_FALSE(valve.hologram->activeSelf());
 }
 
+// A page holds many markers and the one slot sees them all: the shown part's hologram, a
+// child of the slot, stands on that part's marker whichever came into view first.
+TEST_F(ScannerTest, TheShownPartStandsOnItsOwnMarkerAmongOthers) {
+  start();
+  Trackable* slot = markerContainer->parent()->getComponent<Trackable>();
+  slot->followPose = true;
+  auto at = [&](MarkerInstanceId id, float x) {
+    MarkerTarget m;
+    m.instanceId = std::move(id);
+    m.pose.position = {x, 0, 0.3f};
+    tracker().observeMarker(m);
+  };
+  auto slotX = [&] { return slot->node()->position().x; };
+  at(MarkerInstanceId::string("poster"), -0.2f);  // no part's marker, first in view
+  at(MarkerInstanceId::numeric(3), 0.1f);
+  frames(1);
+  ASSERT_EQ(scanner->partID, 2);
+  EXPECT_NEAR(slotX(), 0.1f, 1e-4) << "the valve stands on marker 3";
+
+  at(MarkerInstanceId::numeric(1), -0.1f);  // another part's marker
+  frames(1);
+  EXPECT_NEAR(slotX(), 0.1f, 1e-4) << "the valve's hologram is hidden, the slot stays on 3";
+  scanner->StartScan();
+  frames(1);
+  ASSERT_EQ(scanner->partID, 0);
+  EXPECT_NEAR(slotX(), -0.1f, 1e-4) << "the piston, adopted, stands on marker 1";
+  at(MarkerInstanceId::numeric(1), -0.05f);
+  frames(1);
+  EXPECT_NEAR(slotX(), -0.05f, 1e-4) << "and moves with it";
+}
+
 TEST_F(ScannerTest, ScanningAgain) {
   start();
   showMarker(1);
