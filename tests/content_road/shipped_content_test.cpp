@@ -157,6 +157,14 @@ TEST_F(ShippedContentTest, EveryPartHasOnePictureAndTheMarkerSlotIsThere) {
   auto* slot = only<MarkerTrackableEventHandler>(scan);
   ASSERT_TRUE(slot && slot->node()->getComponent<Trackable>());
   EXPECT_TRUE(slot->node()->getComponent<Trackable>()->isMarker());
+  EXPECT_TRUE(slot->node()->getComponent<Trackable>()->followPose) << "it stands on the marker";
+  // A part found by its marker is drawn on the marker slot, not on its picture.
+  for (const content::Part& p : scanner->engineParts) {
+    ASSERT_TRUE(p.markerHologram) << p.name;
+    EXPECT_TRUE(p.markerHologram->isChildOf(slot->container())) << p.name;
+    for (const content::Component& c : p.subcomponents)
+      EXPECT_EQ(c.markerHologram.get(), p.markerHologram.get()) << c.name;
+  }
 }
 
 TEST_F(ShippedContentTest, QuizMenusOpenTheQuizzesOfTheirLanguage) {
