@@ -325,6 +325,8 @@ void ARHandler::GoToExplodedView(content::Part& data) {
   if (!data.hasExplodedView) return;
   Prefs::SetInt("centerLock", 1);
   Prefs::SetInt("chosenPart", data.index);
+  // No origin: the viewer reads the one-based index and returns to "Scan v3" (ExViewer2.h).
+  Prefs::DeleteKey("viewerOrigin");
   SceneManager::loadSceneAsync("ExplodedViewer2");
 }
 

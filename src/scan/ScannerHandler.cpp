@@ -119,7 +119,10 @@ void ScannerHandler::onDestroy() {
   markerManager->unregisterMarkerLost(lostSub_);
 }
 
-void ScannerHandler::onQuit() { Prefs::DeleteKey("chosenPart"); }
+void ScannerHandler::onQuit() {
+  Prefs::DeleteKey("chosenPart");
+  Prefs::DeleteKey("viewerOrigin");
+}
 
 // ---------------------------------------------------------------- marker callbacks
 
@@ -257,11 +260,14 @@ void ScannerHandler::GoToExplodedView() {
   if (partID < 0 || static_cast<size_t>(partID) >= engineParts.size()) return;  // nothing chosen
   if (!engineParts[static_cast<size_t>(partID)].hasExplodedView) return;
   Prefs::SetInt("chosenPart", partID);
+  // The viewer returns here, and reads "chosenPart" as this table's position (ExViewer2.h).
+  if (Scene* scene = node()->scene()) Prefs::SetString("viewerOrigin", scene->name());
   SceneManager::loadSceneAsync("ExplodedViewer2");
 }
 
 void ScannerHandler::GoHome() {
   Prefs::DeleteKey("chosenPart");
+  Prefs::DeleteKey("viewerOrigin");
   if (Anchor::Instance) {
     Anchor::Instance->GoHome();
   } else {

@@ -361,11 +361,13 @@ TEST_F(ScanTest, StopScanStopsTheDevicePoseTracker) {
 
 TEST_F(ScanTest, TheExplodedViewTakesTheOneBasedIndex) {
   start();
+  Prefs::SetString("viewerOrigin", "Scan Markers");  // left by a coded-marker scan scene
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);
   ASSERT_TRUE(explodedButton->getComponent<Button>()->click());
   EXPECT_EQ(Prefs::GetInt("chosenPart", 0), 1);
   EXPECT_EQ(Prefs::GetInt("centerLock", 0), 1);
+  EXPECT_FALSE(Prefs::HasKey("viewerOrigin")) << "the viewer counts from 1 and returns here";
   frames(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "ExplodedViewer2");
 }

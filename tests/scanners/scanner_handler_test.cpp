@@ -85,9 +85,11 @@ TEST_F(ScannerTest, AFoundPartIsShownOnTheMarkerWithItsTextsAndNarration) {
   EXPECT_EQ(playText(), "Stop");
   EXPECT_EQ(playIcon->overrideSprite.get(), pauseSprite.get());
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Valve", "Spring"}));
-  // Going to the exploded view stores the table position.
+  // Going to the exploded view stores the table position and this scene, where the viewer
+  // returns.
   scanner->GoToExplodedView();
   EXPECT_EQ(Prefs::GetInt("chosenPart", -5), 2);
+  EXPECT_EQ(Prefs::GetString("viewerOrigin"), "Scan Markers");
   frames(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "ExplodedViewer2");
 }
