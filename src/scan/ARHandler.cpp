@@ -95,6 +95,10 @@ void ARHandler::onCreate() {
     trackableEventHandlers.emplace_back(h);
   activePart = nullptr;
   details.localization = Prefs::GetInt("language", 0);
+  // The learner's choice in the settings panel holds over the scene's own setting, as in the
+  // other scan scenes.
+  if (Prefs::HasKey("autoNarration"))
+    details.useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
 }
 
 void ARHandler::onStart() {
