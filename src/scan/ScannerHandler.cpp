@@ -134,7 +134,6 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
     // A marker that names no part is neither the shown part's nor another part's.
     if (position < 0) return;
     if (position == partID) {
-      standOn(marker);
       if (activePart) {
         setNodeActive(activePart->centerHologram, false);
         setNodeActive(activePart->hologram, true);
@@ -152,7 +151,6 @@ void ScannerHandler::OnMarkerDetected(const MarkerTarget& marker) {
     return;
   }
   if (!selectPart(position)) return;
-  standOn(marker);
   content::Part& part = engineParts[static_cast<size_t>(partID)];
   showRecord(part);
   showPartOffers(part);
@@ -175,12 +173,11 @@ void ScannerHandler::OnMarkerLost(const MarkerTarget& marker) {
     if (wasTrackingOther && !isTrackingOtherPart) setNodeActive(activePart->hologram, true);
     return;
   }
+  // Its marker has gone: the centre shows it, and nothing of it is left on the marker slot,
+  // which may still see other markers.
   setNodeActive(activePart->centerHologram, true);
-  if (other) {
-    // The marker content now stands over another part's marker: keep this part's off it.
-    isTrackingOtherPart = true;
-    setNodeActive(activePart->hologram, false);
-  }
+  setNodeActive(activePart->hologram, false);
+  if (other) isTrackingOtherPart = true;
 }
 
 // ---------------------------------------------------------------- controls
@@ -287,6 +284,8 @@ void ScannerHandler::LoadSavedMarker(int id) {
   showTexts(part);
   showPartOffers(part);
   setNodeActive(part.centerHologram, true);
+  // On the marker once its marker is seen, not over another marker in view meanwhile.
+  setNodeActive(part.hologram, partMarkerInView());
 }
 
 Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
@@ -306,9 +305,11 @@ std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {
 
 // ---------------------------------------------------------------- display helpers
 
-void ScannerHandler::standOn(const MarkerTarget& marker) {
+void ScannerHandler::standOnPartMarker() {
   // The holograms are children of the marker slot, which sees every marker in view.
-  if (marker.slot) tracker().followMarker(*marker.slot, marker.instanceId);
+  for (Trackable* t : tracker().trackables())
+    if (t->isMarker())
+      tracker().followMarker(*t, MarkerInstanceId::numeric(static_cast<std::uint64_t>(partID) + 1));
 }
 
 void ScannerHandler::restartTracking() {
@@ -388,6 +389,7 @@ bool ScannerHandler::selectPart(int position) {
     setNodeActive(p.centerHologram, false);
   }
   activePart = &engineParts[static_cast<size_t>(partID)];
+  standOnPartMarker();
   return true;
 }
 

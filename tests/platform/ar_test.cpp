@@ -346,7 +346,8 @@ TEST_F(TrackerTest, MarkerSlotSwitchedOffReportsNoMarkers) {
 }
 
 // One slot sees every marker in view; a node following its pose stands on the marker the
-// scanner chose, whatever came into view before it, and goes back to it when it returns.
+// scanner chose, whatever came into view before it, never on another, and goes back to it when
+// it returns.
 TEST_F(TrackerTest, AFollowingMarkerSlotStandsOnTheMarkerItIsToldToFollow) {
   auto slot = add("Marker", TrackableKind::Marker);
   slot.trackable->followPose = true;
@@ -373,8 +374,8 @@ TEST_F(TrackerTest, AFollowingMarkerSlotStandsOnTheMarkerItIsToldToFollow) {
 
   tracker().observeMarkerGone(MarkerInstanceId::numeric(3));
   frame();
-  EXPECT_NEAR(x(), -0.11f, 1e-5) << "out of view: the slot stands on what it still sees";
-  EXPECT_EQ(slot.trackable->status(), S::TRACKED);
+  EXPECT_NEAR(x(), 0.12f, 1e-5) << "out of view: the slot stays where it was last seen";
+  EXPECT_EQ(slot.trackable->status(), S::TRACKED) << "it still sees marker 7";
   at(3, 0.05f);
   frame();
   EXPECT_NEAR(x(), 0.05f, 1e-5) << "the choice stays while the marker is away";

@@ -186,6 +186,43 @@ TEST_F(ScannerTest, TheShownPartStandsOnItsOwnMarkerAmongOthers) {
   at(MarkerInstanceId::numeric(1), -0.05f);
   frames(1);
   EXPECT_NEAR(slotX(), -0.05f, 1e-4) << "and moves with it";
+
+  // Its marker leaves while others stay: the piston goes to the centre and is left on none.
+  tracker().observeMarkerGone(MarkerInstanceId::numeric(1));
+  frames(1);
+  EXPECT_TRUE(piston.center->activeSelf());
+  EXPECT_FALSE(piston.hologram->activeSelf());
+  EXPECT_NEAR(slotX(), -0.05f, 1e-4) << "the slot does not move onto marker 3 or the poster";
+  at(MarkerInstanceId::numeric(1), 0.02f);
+  frames(1);
+  EXPECT_TRUE(piston.hologram->activeSelf());
+  EXPECT_NEAR(slotX(), 0.02f, 1e-4);
+}
+
+// Back from the viewer with a stray marker in view: the part is shown in the centre and on no
+// marker until its own is seen.
+TEST_F(ScannerTest, ARestoredPartWaitsForItsOwnMarker) {
+  prefs_ = {{"chosenPart", 2}};
+  start();
+  Trackable* slot = markerContainer->parent()->getComponent<Trackable>();
+  slot->followPose = true;
+  ASSERT_EQ(scanner->partID, 2);
+  EXPECT_TRUE(valve.center->activeSelf());
+  EXPECT_FALSE(valve.hologram->activeSelf());
+  MarkerTarget poster;
+  poster.instanceId = MarkerInstanceId::string("poster");
+  poster.pose.position = {-0.2f, 0, 0.3f};
+  tracker().observeMarker(poster);
+  frames(1);
+  EXPECT_FALSE(valve.hologram->activeSelf());
+  MarkerTarget own;
+  own.instanceId = MarkerInstanceId::numeric(3);
+  own.pose.position = {0.1f, 0, 0.3f};
+  tracker().observeMarker(own);
+  frames(1);
+  EXPECT_TRUE(valve.hologram->activeSelf());
+  EXPECT_FALSE(valve.center->activeSelf());
+  EXPECT_NEAR(slot->node()->position().x, 0.1f, 1e-4) << "on its own marker, not the poster";
 }
 
 TEST_F(ScannerTest, ScanningAgain) {

@@ -172,9 +172,13 @@ void Tracker::observeMarkerGone(const MarkerInstanceId& id) {
 }
 
 TrackingStatus Tracker::observedStatus(const Trackable& t) const {
-  // A marker slot is tracked while a marker is seen through it.
-  if (t.isMarker())
-    if (const MarkerTarget* m = shownThrough(t)) return m->status;
+  // A marker slot is tracked while a marker is seen through it: as the marker it stands on,
+  // else as the first seen.
+  if (t.isMarker()) {
+    if (const MarkerTarget* m = standingOn(t)) return m->status;
+    for (auto& m : seenMarkers_)
+      if (m.slot == &t) return m.status;
+  }
   for (auto& s : seen_)
     if (s.trackable == &t) return s.status;
   return TrackingStatus::NO_POSE;
@@ -194,15 +198,11 @@ const MarkerInstanceId* Tracker::followedMarker(const Trackable& slot) const {
   return nullptr;
 }
 
-const MarkerTarget* Tracker::shownThrough(const Trackable& slot) const {
-  const MarkerTarget* first = nullptr;
+const MarkerTarget* Tracker::standingOn(const Trackable& slot) const {
   const MarkerInstanceId* followed = followedMarker(slot);
-  for (auto& m : seenMarkers_) {
-    if (m.slot != &slot) continue;
-    if (followed && m.instanceId == *followed) return &m;
-    if (!first) first = &m;
-  }
-  return first;
+  for (auto& m : seenMarkers_)
+    if (m.slot == &slot && (!followed || m.instanceId == *followed)) return &m;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- delivery
@@ -243,7 +243,7 @@ void Tracker::deliver() {
       for (auto& s : seen_)
         if (s.trackable == t) pose = s.pose;
       if (t->isMarker())
-        if (const MarkerTarget* m = shownThrough(*t)) pose = m->pose;
+        if (const MarkerTarget* m = standingOn(*t)) pose = m->pose;
     }
     bool first = !t->hasReported() && tell;
     if (first || (t->hasReported() && next != t->status()))

@@ -127,11 +127,12 @@ class Tracker {
   TrackingStatus observedStatus(const Trackable& t) const;
 
   // ---- which marker a marker slot stands for
-  // A slot sees every coded marker in view but has one status and one pose: those of the
-  // marker it follows while that marker is in view, else of the first marker in view (in the
-  // order they came into view). Scanners make the slot follow the marker of the part they show,
-  // so a node that follows the slot's pose stands on that marker and no other. The choice stays
-  // while the marker is out of view, until another is chosen or the tracking ends.
+  // A slot sees every coded marker in view and is tracked while it sees any, but it has one
+  // pose: that of the marker it follows, or, until it is told to follow one, of the first marker
+  // in view (in the order they came into view). While the followed marker is out of view the
+  // slot keeps its last pose: it never moves onto another marker. Scanners make the slot follow
+  // the marker of the part they show, so a node that follows the slot's pose stands on that
+  // marker and no other. The choice stays until another is made or the tracking ends.
   void followMarker(Trackable& slot, const MarkerInstanceId& id);
   // The marker the slot was told to follow, or null.
   const MarkerInstanceId* followedMarker(const Trackable& slot) const;
@@ -156,8 +157,8 @@ class Tracker {
   };
   bool mayTell(const Trackable& t) const;
   Trackable* firstMarkerSlot() const;
-  // The marker a slot stands for now (see followMarker), or null when none is seen through it.
-  const MarkerTarget* shownThrough(const Trackable& slot) const;
+  // The marker whose pose a slot takes now (see followMarker), or null when there is none.
+  const MarkerTarget* standingOn(const Trackable& slot) const;
 
   std::unique_ptr<TrackerFeed> feed_;
   MarkerManager markers_;
