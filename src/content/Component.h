@@ -18,19 +18,25 @@ struct Component {
   // catalogue finds the part by it.
   std::string name;
   Ref<Node> hologram;
+  // Where a scanner sees the part both by its picture and by its coded marker ("Scan v3"),
+  // `hologram` stands on the picture and this one on the marker. Empty: `hologram` is the
+  // part's only tracked hologram.
+  Ref<Node> markerHologram;
   Ref<Node> preview;
   Ref<Node> centerHologram;
   std::string videoURL;
   std::vector<Localization> language;
   Ref<Detail> detail;
 
-  // Run-time caches, not content: every renderer under the hologram (inactive ones included),
-  // gathered on the first switch and kept, so renderers added later are never touched.
+  // Run-time caches, not content: every renderer under the tracked holograms / the centre
+  // hologram (inactive ones included), gathered on the first switch and kept, so renderers
+  // added later are never touched.
   std::optional<std::vector<Ref<Renderer>>> holoRenderers;
   std::optional<std::vector<Ref<Renderer>>> centerHoloRenderers;
 
-  // Enables or disables every renderer under `hologram` / `centerHologram`; the nodes' active
-  // flags stay as they are.
+  // Enables or disables every renderer under `hologram` and `markerHologram` (the tracked
+  // holograms) / `centerHologram`; the nodes' active flags stay as they are, so the scanner
+  // decides by them which target shows the part.
   void EnableHolograms(bool isEnabled);
   void EnableCenterHolograms(bool isEnabled);
 

@@ -96,6 +96,10 @@ void ARHandler::onCreate() {
     trackableEventHandlers.emplace_back(h);
   activePart = nullptr;
   details.localization = Prefs::GetInt("language", 0);
+  // The learner's choice in the settings panel holds over the scene's own setting, as in the
+  // other scan scenes.
+  if (Prefs::HasKey("autoNarration"))
+    details.useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
 }
 
 void ARHandler::onStart() {
@@ -152,6 +156,7 @@ void ARHandler::EnableScan(bool status) {
     if (deviceTracker) deviceTracker->start();
     for (auto& p : engineParts) {
       setNodeActive(p.hologram, false);
+      setNodeActive(p.markerHologram, false);
       setNodeActive(p.preview, false);
       setNodeActive(p.centerHologram, false);
     }
@@ -334,6 +339,8 @@ void ARHandler::GoToExplodedView(content::Part& data) {
   if (!data.hasExplodedView) return;
   Prefs::SetInt("centerLock", 1);
   Prefs::SetInt("chosenPart", data.index);
+  // No origin: the viewer reads the one-based index and returns to "Scan v3" (ExViewer2.h).
+  Prefs::DeleteKey("viewerOrigin");
   SceneManager::loadSceneAsync("ExplodedViewer2");
 }
 
@@ -389,7 +396,10 @@ void ARHandler::OnMarkerFound(const MarkerTarget& target) {
   // Drawn over the marker only when it is the selected part and the centre is free: another
   // part's marker stays dark and a locked centre stays, as with pictures.
   if (&part != activePart || lockCenter) return;
-  setNodeActive(part.hologram, true);
+  // On the marker itself: the slot (which sees every marker in view) follows this one, and a
+  // part that also has a picture shows its marker's hologram, not the picture's.
+  if (target.slot) tracker().followMarker(*target.slot, target.instanceId);
+  setNodeActive(part.markerHologram ? part.markerHologram : part.hologram, true);
   part.EnableHolograms(true);
 }
 
@@ -397,8 +407,10 @@ void ARHandler::OnMarkerLost(const MarkerTarget& target) {
   Log::info("Coded marker lost: " + GetMarkerString(target));
   int i = markerPart(target);
   if (i < 0) return;
-  if (&engineParts[static_cast<size_t>(i)] == activePart && !lockCenter)
-    ToggleHologram(currentPart, false);
+  content::Part& part = engineParts[static_cast<size_t>(i)];
+  // The marker's hologram leaves with it: the slot may now stand on another marker in view.
+  setNodeActive(part.markerHologram, false);
+  if (&part == activePart && !lockCenter) ToggleHologram(currentPart, false);
 }
 
 std::string ARHandler::GetMarkerString(const MarkerTarget& marker) const {

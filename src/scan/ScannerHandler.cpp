@@ -119,7 +119,10 @@ void ScannerHandler::onDestroy() {
   markerManager->unregisterMarkerLost(lostSub_);
 }
 
-void ScannerHandler::onQuit() { Prefs::DeleteKey("chosenPart"); }
+void ScannerHandler::onQuit() {
+  Prefs::DeleteKey("chosenPart");
+  Prefs::DeleteKey("viewerOrigin");
+}
 
 // ---------------------------------------------------------------- marker callbacks
 
@@ -170,12 +173,11 @@ void ScannerHandler::OnMarkerLost(const MarkerTarget& marker) {
     if (wasTrackingOther && !isTrackingOtherPart) setNodeActive(activePart->hologram, true);
     return;
   }
+  // Its marker has gone: the centre shows it, and nothing of it is left on the marker slot,
+  // which may still see other markers.
   setNodeActive(activePart->centerHologram, true);
-  if (other) {
-    // The marker content now stands over another part's marker: keep this part's off it.
-    isTrackingOtherPart = true;
-    setNodeActive(activePart->hologram, false);
-  }
+  setNodeActive(activePart->hologram, false);
+  if (other) isTrackingOtherPart = true;
 }
 
 // ---------------------------------------------------------------- controls
@@ -255,11 +257,14 @@ void ScannerHandler::GoToExplodedView() {
   if (partID < 0 || static_cast<size_t>(partID) >= engineParts.size()) return;  // nothing chosen
   if (!engineParts[static_cast<size_t>(partID)].hasExplodedView) return;
   Prefs::SetInt("chosenPart", partID);
+  // The viewer returns here, and reads "chosenPart" as this table's position (ExViewer2.h).
+  if (Scene* scene = node()->scene()) Prefs::SetString("viewerOrigin", scene->name());
   SceneManager::loadSceneAsync("ExplodedViewer2");
 }
 
 void ScannerHandler::GoHome() {
   Prefs::DeleteKey("chosenPart");
+  Prefs::DeleteKey("viewerOrigin");
   if (Anchor::Instance) {
     Anchor::Instance->GoHome();
   } else {
@@ -279,6 +284,8 @@ void ScannerHandler::LoadSavedMarker(int id) {
   showTexts(part);
   showPartOffers(part);
   setNodeActive(part.centerHologram, true);
+  // On the marker once its marker is seen, not over another marker in view meanwhile.
+  setNodeActive(part.hologram, partMarkerInView());
 }
 
 Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
@@ -296,6 +303,13 @@ std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {
 }
 
 // ---------------------------------------------------------------- display helpers
+
+void ScannerHandler::standOnPartMarker() {
+  // The holograms are children of the marker slot, which sees every marker in view.
+  for (Trackable* t : tracker().trackables())
+    if (t->isMarker())
+      tracker().followMarker(*t, MarkerInstanceId::numeric(static_cast<std::uint64_t>(partID) + 1));
+}
 
 void ScannerHandler::restartTracking() {
   if (deviceTracker) deviceTracker->stop();
@@ -374,6 +388,7 @@ bool ScannerHandler::selectPart(int position) {
     setNodeActive(p.centerHologram, false);
   }
   activePart = &engineParts[static_cast<size_t>(partID)];
+  standOnPartMarker();
   return true;
 }
 

@@ -105,6 +105,9 @@ class ScannerHandler : public Component, public content::PartListSource {
   // still in view, else the newest such marker; null when there is none.
   const MarkerTarget* otherPartMarker() const;
   bool partMarkerInView() const;  // a marker naming the shown part is in view
+  // The marker slot follows the marker of the part shown (numeric id partID + 1), so the
+  // hologram stands on it and on no other marker in view.
+  void standOnPartMarker();
   // The part display, in two halves around its texts (and narration). First the part at
   // `position` becomes partID: searching stops, the reticle shrinks, and the part's models and
   // the selection are set; false ("Unknown Component" logged) for an empty entry. Then the

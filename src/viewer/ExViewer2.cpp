@@ -40,6 +40,7 @@ void ExViewer2::describe(Fields& f) {
   f("unselectedMaterial", unselectedMaterial);
   f("testIndex", testIndex);
   f("partIndex", partIndex);
+  f("origin", origin);
   f("langIndex", langIndex);
   f("selectedComponent", selectedComponent);
   f("isZooming", isZooming);
@@ -95,7 +96,10 @@ void ExViewer2::findCamera() {
 }
 
 void ExViewer2::onStart() {
+  origin = Prefs::GetString("viewerOrigin");
   partIndex = Prefs::GetInt("chosenPart", testIndex);
+  // A coded-marker scan scene hands over its zero-based table position.
+  if (!origin.empty() && Prefs::HasKey("chosenPart")) ++partIndex;
   langIndex = Prefs::GetInt("language", 0);
   for (auto& part : parts) {
     if (part.mesh)
@@ -332,7 +336,7 @@ void ExViewer2::RotateCamera(float speed, Vec3 axis) {
 void ExViewer2::ReturnToScan() {
   if (isReturning) return;
   isReturning = true;
-  SceneManager::loadSceneAsync("Scan v3");
+  SceneManager::loadSceneAsync(origin.empty() ? "Scan v3" : origin);
 }
 
 // ---------------------------------------------------------------- helpers

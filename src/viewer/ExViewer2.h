@@ -4,9 +4,16 @@
 // rotate the camera around the selection by dragging, zoom by pinching or with the inspect
 // button, and go back to the scan scene.
 //
+// The hand-over, through the settings store. "Scan v3" stores the part's one-based index under
+// "chosenPart" and no "viewerOrigin"; the back button then returns to "Scan v3". A coded-marker
+// scan scene stores its zero-based table position under "chosenPart" (the number it restores
+// from) and its own scene name under "viewerOrigin"; the viewer shows that entry and returns
+// there. Both lists are in catalogue order, so entry k is the same part for both.
+//
 // Busy flags refuse new requests until the tween that the last request started completes:
 // isAnimating (selection moves, explode/collapse), isZooming (inspect), isRotating (a drag).
 
+#include <string>
 #include <vector>
 
 #include "content/ExplodedPart.h"
@@ -32,7 +39,8 @@ class ExViewer2 final : public Component, public DragHandler {
   // `parts`, which does not change size once the viewer has started.
   content::ExplodedPart* currentPart = nullptr;
   content::ExplodedComponent* target = nullptr;
-  int partIndex = 0;           // "chosenPart", counting from 1
+  int partIndex = 0;           // the part shown, counting from 1
+  std::string origin;          // "viewerOrigin": the scan scene to return to; empty: "Scan v3"
   int langIndex = 0;           // "language"
   int selectedComponent = -1;  // negative: the whole part
   bool isZooming = false;

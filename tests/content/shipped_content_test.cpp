@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "content/Part.h"
 #include "platform/ar/Trackable.h"
+#include "platform/ar/TrackerCamera.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -23,8 +24,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "scan/ARHandler.h"
+#include "scan/DelayedTrackerStart.h"
 #include "scan/ImageTargetTrackableEventHandler.h"
 #include "scan/MarkerTrackableEventHandler.h"
+#include "scan/TrackerAutoFocus.h"
+#include "scan/TrackerFlashlight.h"
+#include "scan/TrackerSceneControl.h"
 #include "shell/QuizMenu.h"
 #include "viewer/ExViewer2.h"
 
@@ -157,6 +162,34 @@ TEST_F(ShippedContentTest, EveryPartHasOnePictureAndTheMarkerSlotIsThere) {
   auto* slot = only<MarkerTrackableEventHandler>(scan);
   ASSERT_TRUE(slot && slot->node()->getComponent<Trackable>());
   EXPECT_TRUE(slot->node()->getComponent<Trackable>()->isMarker());
+  EXPECT_TRUE(slot->node()->getComponent<Trackable>()->followPose) << "it stands on the marker";
+  // A part found by its marker is drawn on the marker slot, not on its picture.
+  for (const content::Part& p : scanner->engineParts) {
+    ASSERT_TRUE(p.markerHologram) << p.name;
+    EXPECT_TRUE(p.markerHologram->isChildOf(slot->container())) << p.name;
+    for (const content::Component& c : p.subcomponents)
+      EXPECT_EQ(c.markerHologram.get(), p.markerHologram.get()) << c.name;
+  }
+}
+
+// Every scan scene starts the tracker after the scene, focuses on a tap, has a torch, and
+// draws a part found by its coded marker on the marker.
+TEST_F(ShippedContentTest, EveryScanScenePreparesTheCameraAndStandsPartsOnTheirMarkers) {
+  for (const std::string name :
+       {"Scan v3", "Scan Markers", "Scan Markers_my", "Scan Dual", "Scan Dual_my"}) {
+    SCOPED_TRACE(name);
+    Scene& s = load(name);
+    auto* control = only<TrackerSceneControl>(s);
+    EXPECT_TRUE(control && control->enableTrackerInScene);
+    auto* start = only<DelayedTrackerStart>(s);
+    EXPECT_TRUE(start && start->trackerBehaviour);
+    EXPECT_TRUE(only<TrackerAutoFocus>(s));
+    EXPECT_TRUE(only<TrackerFlashlight>(s));
+    auto* slot = only<MarkerTrackableEventHandler>(s);
+    Trackable* t = slot ? slot->node()->getComponent<Trackable>() : nullptr;
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->followPose);
+  }
 }
 
 TEST_F(ShippedContentTest, QuizMenusOpenTheQuizzesOfTheirLanguage) {

@@ -346,6 +346,45 @@ TEST_F(TrackerTest, MarkerSlotSwitchedOffReportsNoMarkers) {
   EXPECT_EQ(mm.activeMarkers()[0].instanceId.numericValue, 2u);
 }
 
+// One slot sees every marker in view; a node following its pose stands on the marker the
+// scanner chose, whatever came into view before it, never on another, and goes back to it when
+// it returns.
+TEST_F(TrackerTest, AFollowingMarkerSlotStandsOnTheMarkerItIsToldToFollow) {
+  auto slot = add("Marker", TrackableKind::Marker);
+  slot.trackable->followPose = true;
+  auto at = [&](std::uint64_t id, float x) {
+    MarkerTarget m;
+    m.instanceId = MarkerInstanceId::numeric(id);
+    m.pose.position = {x, 0, 0.3f};
+    tracker().observeMarker(m);
+  };
+  auto x = [&] { return slot.trackable->node()->position().x; };
+  tracker().start();
+  at(7, -0.1f);  // a marker of no part, first in view
+  at(3, 0.1f);
+  frame();
+  EXPECT_NEAR(x(), -0.1f, 1e-5) << "nothing chosen: the first marker in view";
+
+  tracker().followMarker(*slot.trackable, MarkerInstanceId::numeric(3));
+  frame();
+  EXPECT_NEAR(x(), 0.1f, 1e-5);
+  at(3, 0.12f);
+  at(7, -0.11f);
+  frame();
+  EXPECT_NEAR(x(), 0.12f, 1e-5) << "it moves with the followed marker only";
+
+  tracker().observeMarkerGone(MarkerInstanceId::numeric(3));
+  frame();
+  EXPECT_NEAR(x(), 0.12f, 1e-5) << "out of view: the slot stays where it was last seen";
+  EXPECT_EQ(slot.trackable->status(), S::TRACKED) << "it still sees marker 7";
+  at(3, 0.05f);
+  frame();
+  EXPECT_NEAR(x(), 0.05f, 1e-5) << "the choice stays while the marker is away";
+  ASSERT_TRUE(tracker().followedMarker(*slot.trackable));
+  EXPECT_EQ(tracker().followedMarker(*slot.trackable)->numericValue, 3u);
+  EXPECT_EQ(slot.handler->calls, (std::vector<std::string>{"found"}));
+}
+
 TEST(MarkerInstanceIds, TextEqualityAndHex) {
   EXPECT_EQ(MarkerInstanceId::numeric(42).text(), "42");
   EXPECT_EQ(MarkerInstanceId::fromBytes({0x00, 0x0f, 0xa0}).text(), "000fa0");

@@ -255,6 +255,43 @@ TEST_F(ScanTest, LosingTheMarkerOfTheSelectedPartMovesItToTheCentre) {
   EXPECT_TRUE(drawnOverTarget(valve));
 }
 
+// A part seen both by its picture and by its marker has a hologram on each: the target that
+// finds it shows it, and the marker's leaves with the marker, so it never stands on another.
+TEST_F(ScanTest, APartFoundByItsMarkerIsDrawnOnTheMarkerNotOnItsPicture) {
+  Node* onMarker = nullptr;
+  MeshRenderer* onMarkerRenderer = nullptr;
+  start([&] {
+    onMarker = markerContent->addChild("PistonOnMarker");
+    onMarkerRenderer = onMarker->addComponent<MeshRenderer>();
+    Part& p = scanner->engineParts[0];
+    p.markerHologram = onMarker;
+    for (auto& s : p.subcomponents) s.markerHologram = onMarker;
+  });
+  auto drawnOnMarker = [&] { return onMarker->activeInHierarchy() && onMarkerRenderer->enabled(); };
+  showMarker(MarkerInstanceId::numeric(1));
+  ASSERT_EQ(scanner->activePart, &scanner->engineParts[0]);
+  EXPECT_TRUE(drawnOnMarker());
+  EXPECT_FALSE(piston.hologram->activeInHierarchy()) << "the picture is not in view";
+  ASSERT_TRUE(tracker().followedMarker(*markerSlot));
+  EXPECT_EQ(tracker().followedMarker(*markerSlot)->numericValue, 1u) << "the slot stands on it";
+  scanner->SetComponent(scanner->engineParts[0].subcomponents[0]);
+  EXPECT_TRUE(drawnOnMarker()) << "a sub-component is shown on the same marker";
+
+  // The slot now stands on the valve's marker: the piston's hologram has left with its own.
+  showMarker(MarkerInstanceId::numeric(3));
+  hideMarker(MarkerInstanceId::numeric(1));
+  EXPECT_TRUE(markerContent->activeInHierarchy());
+  EXPECT_FALSE(onMarker->activeSelf());
+
+  // Found by its picture, it is drawn over the picture only.
+  scanner->EnableScan(true);
+  hideMarker(MarkerInstanceId::numeric(3));
+  see(pistonPicture, TrackingStatus::TRACKED);
+  ASSERT_EQ(scanner->activePart, &scanner->engineParts[0]);
+  EXPECT_TRUE(drawnOverTarget(piston));
+  EXPECT_FALSE(onMarker->activeInHierarchy());
+}
+
 TEST_F(ScanTest, MarkerTextsByDataType) {
   start();
   struct Case {
@@ -324,11 +361,13 @@ TEST_F(ScanTest, StopScanStopsTheDevicePoseTracker) {
 
 TEST_F(ScanTest, TheExplodedViewTakesTheOneBasedIndex) {
   start();
+  Prefs::SetString("viewerOrigin", "Scan Markers");  // left by a coded-marker scan scene
   see(pistonPicture, TrackingStatus::TRACKED);
   frames(1);
   ASSERT_TRUE(explodedNode->getComponent<Button>()->click());
   EXPECT_EQ(Prefs::GetInt("chosenPart", 0), 1);
   EXPECT_EQ(Prefs::GetInt("centerLock", 0), 1);
+  EXPECT_FALSE(Prefs::HasKey("viewerOrigin")) << "the viewer counts from 1 and returns here";
   frames(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "ExplodedViewer2");
 }

@@ -47,6 +47,25 @@ TEST_F(NarrationTest, RecognitionPlaysBeepAndTitleAndTheDescriptionOnlyWithAutoN
   }
 }
 
+// The settings panel stores the learner's choice; opening the scene again keeps it, whatever
+// the scene's own setting. Without a stored choice the scene's setting stands.
+TEST_F(NarrationTest, TheStoredNarrationChoiceHoldsWhenTheSceneOpensAgain) {
+  struct Case {
+    int stored;  // -1: none
+    bool inScene;
+    bool expected;
+  } cases[] = {{1, false, true}, {0, true, false}, {-1, true, true}, {-1, false, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + (c.inScene ? ", scene on" : ", scene off"));
+    prefs_.clear();
+    if (c.stored >= 0) prefs_ = {{"autoNarration", c.stored}};
+    start([&] { scanner->details.useAutoNarration = c.inScene; });
+    EXPECT_EQ(scanner->details.useAutoNarration, c.expected);
+    app_.reset();
+    tracker().reset();
+  }
+}
+
 TEST_F(NarrationTest, ThePlayControlShowsStopWhileNarratingAndStopsEverything) {
   start();
   select(1);

@@ -85,9 +85,11 @@ TEST_F(ScannerTest, AFoundPartIsShownOnTheMarkerWithItsTextsAndNarration) {
   EXPECT_EQ(playText(), "Stop");
   EXPECT_EQ(playIcon->overrideSprite.get(), pauseSprite.get());
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Valve", "Spring"}));
-  // Going to the exploded view stores the table position.
+  // Going to the exploded view stores the table position and this scene, where the viewer
+  // returns.
   scanner->GoToExplodedView();
   EXPECT_EQ(Prefs::GetInt("chosenPart", -5), 2);
+  EXPECT_EQ(Prefs::GetString("viewerOrigin"), "Scan Markers");
   frames(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "ExplodedViewer2");
 }
@@ -153,6 +155,74 @@ TEST_F(ScannerTest, TheMarkerLeavingAndReturning) {
   scanner->SelectComponent(0);
   EXPECT_TRUE(spring.center->activeSelf());
   EXPECT_FALSE(valve.hologram->activeSelf());
+}
+
+// A page holds many markers and the one slot sees them all: the shown part's hologram, a
+// child of the slot, stands on that part's marker whichever came into view first.
+TEST_F(ScannerTest, TheShownPartStandsOnItsOwnMarkerAmongOthers) {
+  start();
+  Trackable* slot = markerContainer->parent()->getComponent<Trackable>();
+  slot->followPose = true;
+  auto at = [&](MarkerInstanceId id, float x) {
+    MarkerTarget m;
+    m.instanceId = std::move(id);
+    m.pose.position = {x, 0, 0.3f};
+    tracker().observeMarker(m);
+  };
+  auto slotX = [&] { return slot->node()->position().x; };
+  at(MarkerInstanceId::string("poster"), -0.2f);  // no part's marker, first in view
+  at(MarkerInstanceId::numeric(3), 0.1f);
+  frames(1);
+  ASSERT_EQ(scanner->partID, 2);
+  EXPECT_NEAR(slotX(), 0.1f, 1e-4) << "the valve stands on marker 3";
+
+  at(MarkerInstanceId::numeric(1), -0.1f);  // another part's marker
+  frames(1);
+  EXPECT_NEAR(slotX(), 0.1f, 1e-4) << "the valve's hologram is hidden, the slot stays on 3";
+  scanner->StartScan();
+  frames(1);
+  ASSERT_EQ(scanner->partID, 0);
+  EXPECT_NEAR(slotX(), -0.1f, 1e-4) << "the piston, adopted, stands on marker 1";
+  at(MarkerInstanceId::numeric(1), -0.05f);
+  frames(1);
+  EXPECT_NEAR(slotX(), -0.05f, 1e-4) << "and moves with it";
+
+  // Its marker leaves while others stay: the piston goes to the centre and is left on none.
+  tracker().observeMarkerGone(MarkerInstanceId::numeric(1));
+  frames(1);
+  EXPECT_TRUE(piston.center->activeSelf());
+  EXPECT_FALSE(piston.hologram->activeSelf());
+  EXPECT_NEAR(slotX(), -0.05f, 1e-4) << "the slot does not move onto marker 3 or the poster";
+  at(MarkerInstanceId::numeric(1), 0.02f);
+  frames(1);
+  EXPECT_TRUE(piston.hologram->activeSelf());
+  EXPECT_NEAR(slotX(), 0.02f, 1e-4);
+}
+
+// Back from the viewer with a stray marker in view: the part is shown in the centre and on no
+// marker until its own is seen.
+TEST_F(ScannerTest, ARestoredPartWaitsForItsOwnMarker) {
+  prefs_ = {{"chosenPart", 2}};
+  start();
+  Trackable* slot = markerContainer->parent()->getComponent<Trackable>();
+  slot->followPose = true;
+  ASSERT_EQ(scanner->partID, 2);
+  EXPECT_TRUE(valve.center->activeSelf());
+  EXPECT_FALSE(valve.hologram->activeSelf());
+  MarkerTarget poster;
+  poster.instanceId = MarkerInstanceId::string("poster");
+  poster.pose.position = {-0.2f, 0, 0.3f};
+  tracker().observeMarker(poster);
+  frames(1);
+  EXPECT_FALSE(valve.hologram->activeSelf());
+  MarkerTarget own;
+  own.instanceId = MarkerInstanceId::numeric(3);
+  own.pose.position = {0.1f, 0, 0.3f};
+  tracker().observeMarker(own);
+  frames(1);
+  EXPECT_TRUE(valve.hologram->activeSelf());
+  EXPECT_FALSE(valve.center->activeSelf());
+  EXPECT_NEAR(slot->node()->position().x, 0.1f, 1e-4) << "on its own marker, not the poster";
 }
 
 TEST_F(ScannerTest, ScanningAgain) {

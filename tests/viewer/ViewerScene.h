@@ -23,10 +23,13 @@ class ViewerScene : public AppFixture {
     AppFixture::SetUp();
     mainMaterial.color = {1, 1, 1, 1};
     unselectedMaterial.color = {1, 1, 1, 0.3f};
-    scenes({{"ExplodedViewer2", [this](Scene& s) { build(s); }}, {"Scan v3", [this](Scene& s) {
-                                                                    ++scanLoads;
-                                                                    s.createRoot("Scanner");
-                                                                  }}});
+    scenes({{"ExplodedViewer2", [this](Scene& s) { build(s); }},
+            {"Scan v3",
+             [this](Scene& s) {
+               ++scanLoads;
+               s.createRoot("Scanner");
+             }},
+            {"Scan Markers_my", [](Scene& s) { s.createRoot("Scanner"); }}});
   }
 
   // Loads the scene and runs its start-up and the first selection move.

@@ -41,6 +41,32 @@ TEST_F(ViewerTest, ChosenPartPicksItsEntryCountingFromOne) {
   }
 }
 
+// "Scan v3" hands over a one-based index and no origin; a coded-marker scan scene its
+// zero-based position and its name, and the back button returns to it.
+TEST_F(ViewerTest, ShowsThePartOfTheSceneThatOpenedItAndReturnsThere) {
+  struct Case {
+    const char* origin;  // null: none stored
+    int stored;          // -1: absent
+    const char* shown;
+    const char* back;
+  } cases[] = {{nullptr, 1, "World/Block", "Scan v3"},
+               {nullptr, 2, "World/Head", "Scan v3"},
+               {"Scan Markers_my", 0, "World/Block", "Scan Markers_my"},
+               {"Scan Markers_my", 1, "World/Head", "Scan Markers_my"},
+               {"Scan Markers_my", -1, "World/Block", "Scan Markers_my"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.origin ? c.origin : "no origin") + " " + std::to_string(c.stored));
+    Prefs::DeleteAll();
+    if (c.origin) Prefs::SetString("viewerOrigin", c.origin);
+    if (c.stored >= 0) Prefs::SetInt("chosenPart", c.stored);
+    open();
+    EXPECT_TRUE(node(c.shown)->activeSelf());
+    viewer->ReturnToScan();
+    frames(2);
+    EXPECT_EQ(SceneManager::activeSceneName(), c.back);
+  }
+}
+
 TEST_F(ViewerTest, AChosenPartOutsideTheListIsReportedAndShowsNothing) {
   for (int stored : {0, 3}) {
     Prefs::SetInt("chosenPart", stored);

@@ -172,13 +172,37 @@ void Tracker::observeMarkerGone(const MarkerInstanceId& id) {
 }
 
 TrackingStatus Tracker::observedStatus(const Trackable& t) const {
-  // A marker slot is tracked while a marker is seen through it.
-  if (t.isMarker())
+  // A marker slot is tracked while a marker is seen through it: as the marker it stands on,
+  // else as the first seen.
+  if (t.isMarker()) {
+    if (const MarkerTarget* m = standingOn(t)) return m->status;
     for (auto& m : seenMarkers_)
       if (m.slot == &t) return m.status;
+  }
   for (auto& s : seen_)
     if (s.trackable == &t) return s.status;
   return TrackingStatus::NO_POSE;
+}
+
+// ---------------------------------------------------------------- followed markers
+
+void Tracker::followMarker(Trackable& slot, const MarkerInstanceId& id) {
+  std::erase_if(followed_, [&](const auto& f) { return !f.first || f.first == &slot; });
+  followed_.emplace_back(Ref<Trackable>(&slot), id);
+  scheduleDelivery();  // the slot moves onto that marker if it is in view
+}
+
+const MarkerInstanceId* Tracker::followedMarker(const Trackable& slot) const {
+  for (auto& [t, id] : followed_)
+    if (t == &slot) return &id;
+  return nullptr;
+}
+
+const MarkerTarget* Tracker::standingOn(const Trackable& slot) const {
+  const MarkerInstanceId* followed = followedMarker(slot);
+  for (auto& m : seenMarkers_)
+    if (m.slot == &slot && (!followed || m.instanceId == *followed)) return &m;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- delivery
@@ -218,8 +242,8 @@ void Tracker::deliver() {
     if (tell) {
       for (auto& s : seen_)
         if (s.trackable == t) pose = s.pose;
-      for (auto& m : seenMarkers_)
-        if (t->isMarker() && m.slot == t) pose = m.pose;
+      if (t->isMarker())
+        if (const MarkerTarget* m = standingOn(*t)) pose = m->pose;
     }
     bool first = !t->hasReported() && tell;
     if (first || (t->hasReported() && next != t->status()))
@@ -243,6 +267,7 @@ void Tracker::shutdown() {
   feed_->stop();
   seen_.clear();
   seenMarkers_.clear();
+  followed_.clear();
   markers_.clear();
   devicePose_.active_ = false;
   torch_ = false;  // the camera and its torch are released

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ar/MarkerManager.h"
@@ -125,6 +126,17 @@ class Tracker {
   // What the feed sees of a trackable (NO_POSE when it said nothing).
   TrackingStatus observedStatus(const Trackable& t) const;
 
+  // ---- which marker a marker slot stands for
+  // A slot sees every coded marker in view and is tracked while it sees any, but it has one
+  // pose: that of the marker it follows, or, until it is told to follow one, of the first marker
+  // in view (in the order they came into view). While the followed marker is out of view the
+  // slot keeps its last pose: it never moves onto another marker. Scanners make the slot follow
+  // the marker of the part they show, so a node that follows the slot's pose stands on that
+  // marker and no other. The choice stays until another is made or the tracking ends.
+  void followMarker(Trackable& slot, const MarkerInstanceId& id);
+  // The marker the slot was told to follow, or null.
+  const MarkerInstanceId* followedMarker(const Trackable& slot) const;
+
   // ---- internals for Trackable and tests
   // Something changed: deliver at the next event step (at once when no runtime runs).
   void scheduleDelivery();
@@ -145,12 +157,15 @@ class Tracker {
   };
   bool mayTell(const Trackable& t) const;
   Trackable* firstMarkerSlot() const;
+  // The marker whose pose a slot takes now (see followMarker), or null when there is none.
+  const MarkerTarget* standingOn(const Trackable& slot) const;
 
   std::unique_ptr<TrackerFeed> feed_;
   MarkerManager markers_;
   DevicePoseTracker devicePose_;
   std::vector<Seen> seen_;
   std::vector<MarkerTarget> seenMarkers_;
+  std::vector<std::pair<Ref<Trackable>, MarkerInstanceId>> followed_;
   bool started_ = false, paused_ = false, initialized_ = false;
   bool arCameraMode_ = false;
   FocusMode focusMode_ = FocusMode::Normal;
