@@ -39,7 +39,8 @@ const fs::path& flatAssets() {
       nlohmann::json doc;
       std::string err;
       int language = -1;
-      if (!readContentJson(e.path(), doc, err) || !expansion.expandScene(name, doc, language)) continue;
+      if (!readContentJson(e.path(), doc, err) || !expansion.expandScene(name, doc, language))
+        continue;
       std::ofstream(e.path()) << doc.dump();
     }
     return out;
@@ -60,15 +61,19 @@ void buildScene(benchmark::State& state, const fs::path& assets, const char* sce
   }
 }
 
-void BM_BuildLayout(benchmark::State& state, const char* scene) { buildScene(state, ENGINELAB_SOURCE_ASSETS, scene); }
-void BM_BuildFlat(benchmark::State& state, const char* scene) { buildScene(state, flatAssets(), scene); }
+void BM_BuildLayout(benchmark::State& state, const char* scene) {
+  buildScene(state, ENGINELAB_SOURCE_ASSETS, scene);
+}
+void BM_BuildFlat(benchmark::State& state, const char* scene) {
+  buildScene(state, flatAssets(), scene);
+}
 
-#define SCENE_BENCH(fn, scene)                                                                 \
-  BENCHMARK_CAPTURE(fn, scene, scene)                                                          \
-      ->Unit(benchmark::kMillisecond)                                                          \
-      ->Iterations(1)                                                                          \
-      ->Repetitions(60)                                                                        \
-      ->ReportAggregatesOnly(true)                                                             \
+#define SCENE_BENCH(fn, scene)                                                                     \
+  BENCHMARK_CAPTURE(fn, scene, scene)                                                              \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(1)                                                                              \
+      ->Repetitions(60)                                                                            \
+      ->ReportAggregatesOnly(true)                                                                 \
       ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); }) \
       ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); })
 

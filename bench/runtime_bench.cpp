@@ -34,7 +34,6 @@ void BM_Frame1000IdleComponents(benchmark::State& state) { runFrames(state, 1000
 BENCHMARK(BM_FrameEmptyScene);
 BENCHMARK(BM_Frame1000IdleComponents);
 
-
 }  // namespace
 }  // namespace el
 

@@ -26,12 +26,12 @@
 #include <thread>
 #include <vector>
 
-#include "tools/pictures/PartPictures.h"
 #include "backends/vision/MarkerTracker.h"
 #include "backends/vision/Markers.h"
 #include "backends/vision/PictureTracker.h"
 #include "backends/vision/ReferenceDetectors.h"
 #include "backends/vision/VirtualCamera.h"
+#include "tools/pictures/PartPictures.h"
 
 using namespace el;
 using namespace el::vision;

@@ -29,18 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (el::app::parseWhole(t.text, 0, el::app::kMaxFrames, "frames", w, error) &&
           (w < 0 || w > el::app::kMaxFrames))
         __builtin_trap();
-      if (el::app::parseWhole(t.text, INT32_MIN, INT32_MAX, "an int", w, error) && (w < INT32_MIN || w > INT32_MAX))
+      if (el::app::parseWhole(t.text, INT32_MIN, INT32_MAX, "an int", w, error) &&
+          (w < INT32_MIN || w > INT32_MAX))
         __builtin_trap();
       if (el::app::parseDecimal(t.text, 0, el::app::kMaxWaitSeconds, "seconds", d, error) &&
           !(std::isfinite(d) && d >= 0 && d <= el::app::kMaxWaitSeconds))
         __builtin_trap();
-      if (!el::app::parseDecimal(t.text, -1e308, 1e308, "a decimal", d, error) && error.empty()) __builtin_trap();
+      if (!el::app::parseDecimal(t.text, -1e308, 1e308, "a decimal", d, error) && error.empty())
+        __builtin_trap();
     }
   }
   std::string error;
   auto options = el::app::parseOptions(words, error);
   if (!options && error.empty()) __builtin_trap();
-  if (options && (options->frameTime <= 0 || options->width < 16 || options->height < 16)) __builtin_trap();
+  if (options && (options->frameTime <= 0 || options->width < 16 || options->height < 16))
+    __builtin_trap();
   if (options)
     for (const auto& [at, file] : options->screenshotAt)
       if (!std::isfinite(at) || at < 0) __builtin_trap();

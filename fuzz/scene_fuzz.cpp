@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/App.h"
 #include "platform/assets/Content.h"
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     nlohmann::json doc;
     std::string error;
-    if (!el::parseJsonText(text, doc, error) && error.empty()) __builtin_trap();  // a refusal says why
+    if (!el::parseJsonText(text, doc, error) && error.empty())
+      __builtin_trap();  // a refusal says why
   }
   std::ofstream(gRoot / "scenes/Fuzz.json", std::ios::binary | std::ios::trunc) << text;
   {

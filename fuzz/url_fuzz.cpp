@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No user information: no '@' between "//" and the end of the authority.
     if (size_t start = opened.find("://"); start != std::string::npos) {
       size_t end = opened.find_first_of("/?#", start + 3);
-      if (opened.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3).find('@') !=
-          std::string::npos)
+      if (opened.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3)
+              .find('@') != std::string::npos)
         __builtin_trap();
     }
   }

@@ -21,7 +21,8 @@ bool toDouble(const std::string& s, double& out) {
 bool toSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   long a, b;
-  if (x == std::string::npos || !toLong(s.substr(0, x), a) || !toLong(s.substr(x + 1), b)) return false;
+  if (x == std::string::npos || !toLong(s.substr(0, x), a) || !toLong(s.substr(x + 1), b))
+    return false;
   if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
@@ -76,26 +77,37 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--editor") o.editor = true;
-    else if (a == "--development") o.development = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--backend") { if (!value(o.backend)) return std::nullopt; }
-    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
-    else if (a == "--script") { if (!value(o.script)) return std::nullopt; }
-    else if (a == "--assets") { if (!value(o.assets)) return std::nullopt; }
-    else if (a == "--camera") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--editor")
+      o.editor = true;
+    else if (a == "--development")
+      o.development = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--quiet")
+      o.quiet = true;
+    else if (a == "--backend") {
+      if (!value(o.backend)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return std::nullopt;
+    } else if (a == "--camera") {
       if (!value(o.camera)) return std::nullopt;
       if (o.camera.empty()) {
         error = "--camera needs auto, a device number, a file or virtual";
         return std::nullopt;
       }
-    }
-    else if (a == "--frames") {
+    } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!toLong(v, o.frames) || o.frames < 0) {
         error = "--frames needs a whole number of frames, not \"" + v + "\"";
@@ -145,7 +157,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.headless && !o.backend.empty() && o.backend != "headless") {
-    error = "--headless runs the headless backend; it cannot be combined with --backend " + o.backend;
+    error =
+        "--headless runs the headless backend; it cannot be combined with --backend " + o.backend;
     return std::nullopt;
   }
   return o;

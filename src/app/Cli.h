@@ -12,9 +12,9 @@ struct Options {
   bool headless = false;
   bool help = false;
   bool version = false;
-  std::string backend;      // empty: the first that opens
-  std::string scene;        // empty: build index 0 ("Home")
-  long frames = -1;         // -1: until the app quits
+  std::string backend;  // empty: the first that opens
+  std::string scene;    // empty: build index 0 ("Home")
+  long frames = -1;     // -1: until the app quits
   std::string dataDir;
   std::string script;
   std::string assets;
@@ -23,7 +23,7 @@ struct Options {
   bool editor = false;
   bool development = false;
   bool fullscreen = false;
-  bool quiet = false;       // no log echo on stderr
+  bool quiet = false;  // no log echo on stderr
   // --camera auto|N|FILE|virtual. Empty (not given): auto in a window, the scripted tracker feed
   // when headless or running a script (scenarios say what the camera sees).
   std::string camera;

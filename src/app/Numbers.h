@@ -13,8 +13,8 @@ constexpr double kMaxWaitSeconds = 600;
 constexpr long long kMaxFrames = 100000;
 
 // Digits with an optional leading '-'.
-bool parseWhole(std::string_view text, long long lo, long long hi, std::string_view what, long long& out,
-                std::string& error);
+bool parseWhole(std::string_view text, long long lo, long long hi, std::string_view what,
+                long long& out, std::string& error);
 // A decimal as in C ("0.5", "-3", "1e-3"); never nan or inf.
 bool parseDecimal(std::string_view text, double lo, double hi, std::string_view what, double& out,
                   std::string& error);

@@ -42,7 +42,8 @@ Node* nodeAt(const std::string& path, std::string& f) {
 // Pixels on the screen, or between two points of it.
 bool number(const Token& t, float& out, std::string& f) {
   double d;
-  if (!parseDecimal(t.quoted ? "\"" + t.text + "\"" : t.text, -100000, 100000, "a number of pixels", d, f))
+  if (!parseDecimal(t.quoted ? "\"" + t.text + "\"" : t.text, -100000, 100000, "a number of pixels",
+                    d, f))
     return false;
   out = static_cast<float>(d);
   return true;
@@ -179,14 +180,16 @@ void registerArCommands() {
         // The camera sees the target straight ahead, by default 0.4 m away (arm's length).
         Pose pose;
         double distance = 0.4;
-        if (a.size() == 3 && !parseDecimal(a[2].text, 0.001, 1000, "a distance in metres", distance, f))
+        if (a.size() == 3 &&
+            !parseDecimal(a[2].text, 0.001, 1000, "a distance in metres", distance, f))
           return false;
         pose.position = {0, 0, static_cast<float>(distance)};
         noteIfStopped(a[0].text + " " + a[1].text);
         feed->setStatus(*t, *status, pose);
         return r.runFrames(1, f);
       },
-      "trackable PATH STATUS [DISTANCE]: the camera sees a trackable as NO_POSE, LIMITED, DETECTED, "
+      "trackable PATH STATUS [DISTANCE]: the camera sees a trackable as NO_POSE, LIMITED, "
+      "DETECTED, "
       "TRACKED or EXTENDED_TRACKED, straight ahead at DISTANCE metres (0.4); runs a frame");
 
   R::addCommand(
@@ -290,7 +293,8 @@ void registerArCommands() {
         if (!argCount(a, 4, 5, "pinch X Y FROM TO [FRAMES]", f) || !number(a[0], x, f) ||
             !number(a[1], y, f) || !number(a[2], from, f) || !number(a[3], to, f))
           return false;
-        if (a.size() == 5 && !count(a[4], frames, kMaxFrames, "a number of frames", f)) return false;
+        if (a.size() == 5 && !count(a[4], frames, kMaxFrames, "a number of frames", f))
+          return false;
         if (frames < 1) frames = 1;
         // Fingers 0 and 1 side by side about (X, Y), FROM pixels apart, move evenly to TO apart.
         auto place = [x, y](float d) { return std::pair{Vec2{x - d / 2, y}, Vec2{x + d / 2, y}}; };
@@ -326,7 +330,8 @@ void registerArCommands() {
         if (!argCount(a, 3, 4, "drag PATH DX DY [FRAMES]", f) || !number(a[1], dx, f) ||
             !number(a[2], dy, f))
           return false;
-        if (a.size() == 4 && !count(a[3], frames, kMaxFrames, "a number of frames", f)) return false;
+        if (a.size() == 4 && !count(a[3], frames, kMaxFrames, "a number of frames", f))
+          return false;
         if (frames < 1) frames = 1;
         Node* n = nodeAt(a[0].text, f);
         if (!n) return false;

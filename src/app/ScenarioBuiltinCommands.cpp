@@ -1,8 +1,6 @@
 // The built-in commands of the scenario language: scenes, time, clicks and keys, stored keys,
 // state dumps and expectations. Sections: values | helpers of the commands | commands.
 
-#include "app/ScenarioRunner.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -12,12 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/App.h"
 #include "app/Numbers.h"
+#include "app/ScenarioRunner.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/JsonFields.h"
 #include "platform/core/Log.h"
@@ -47,14 +45,17 @@ struct Value {
   std::string text;
   std::string show() const {
     switch (kind) {
-      case Int: return std::to_string(static_cast<long long>(number));
+      case Int:
+        return std::to_string(static_cast<long long>(number));
       case Decimal: {
         std::ostringstream s;
         s << number;
         return s.str();
       }
-      case Bool: return flag ? "true" : "false";
-      case Text: return "\"" + text + "\"";
+      case Bool:
+        return flag ? "true" : "false";
+      case Text:
+        return "\"" + text + "\"";
     }
     return "";
   }
@@ -80,7 +81,8 @@ bool parseValue(const Token& t, Value& v, std::string& failure) {
     return true;
   }
   if (!integral && t.text.find_first_not_of("-+.0123456789eE") != std::string::npos)
-    failure = "\"" + t.text + "\" is not a value (an integer, a decimal, true, false or a quoted text)";
+    failure =
+        "\"" + t.text + "\" is not a value (an integer, a decimal, true, false or a quoted text)";
   return false;
 }
 
@@ -107,8 +109,10 @@ bool matches(const json& found, const Value& want) {
     case Value::Int:
     case Value::Decimal:
       return found.is_number() && std::fabs(found.get<double>() - want.number) <= 0.001;
-    case Value::Bool: return found.is_boolean() && found.get<bool>() == want.flag;
-    case Value::Text: return found.is_string() && found.get<std::string>() == want.text;
+    case Value::Bool:
+      return found.is_boolean() && found.get<bool>() == want.flag;
+    case Value::Text:
+      return found.is_string() && found.get<std::string>() == want.text;
   }
   return false;
 }
@@ -211,7 +215,8 @@ Object* resolveLive(const json& v, const RefType& type, std::string& err) {
   }
   if (type.kind == RefKind::Node) return n;
   for (auto& c : n->components())
-    if (type.accepts(c.get()) && !c->destroyPending() && (wantType.empty() || wantType == c->typeName()))
+    if (type.accepts(c.get()) && !c->destroyPending() &&
+        (wantType.empty() || wantType == c->typeName()))
       return c.get();
   err = "the node \"" + path + "\" has no " + (wantType.empty() ? type.name : wantType);
   return nullptr;
@@ -219,10 +224,14 @@ Object* resolveLive(const json& v, const RefType& type, std::string& err) {
 
 json jsonOf(const Value& v) {
   switch (v.kind) {
-    case Value::Int: return json(static_cast<long long>(v.number));
-    case Value::Decimal: return json(v.number);
-    case Value::Bool: return json(v.flag);
-    case Value::Text: return json(v.text);
+    case Value::Int:
+      return json(static_cast<long long>(v.number));
+    case Value::Decimal:
+      return json(v.number);
+    case Value::Bool:
+      return json(v.flag);
+    case Value::Text:
+      return json(v.text);
   }
   return json();
 }
@@ -235,8 +244,10 @@ bool axesMatch(Vec3 got, const std::vector<int>& axes, const Value& want, const 
   for (int i : axes) ok = ok && matches(json(xyz[i]), want);
   if (ok) return true;
   std::ostringstream s;
-  if (axes.size() == 1) s << xyz[axes[0]];
-  else s << "(" << got.x << ", " << got.y << ", " << got.z << ")";
+  if (axes.size() == 1)
+    s << xyz[axes[0]];
+  else
+    s << "(" << got.x << ", " << got.y << ", " << got.z << ")";
   failure = "expected " + what + " " + want.show() + ", found " + s.str();
   return false;
 }
@@ -302,130 +313,164 @@ void registerBuiltinCommands() {
   registerCameraCommands();
   registerScreenCommands();
 
-  R::addCommand("scene", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 1, "scene NAME", f)) return false;
-    if (!Runtime::current()->loadNow(a[0].text)) {
-      f = "the scene \"" + a[0].text + "\" could not be loaded (see the log)";
-      return false;
-    }
-    return true;
-  }, "scene NAME: loads a scene at once, between two frames");
+  R::addCommand(
+      "scene",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 1, "scene NAME", f)) return false;
+        if (!Runtime::current()->loadNow(a[0].text)) {
+          f = "the scene \"" + a[0].text + "\" could not be loaded (see the log)";
+          return false;
+        }
+        return true;
+      },
+      "scene NAME: loads a scene at once, between two frames");
 
-  R::addCommand("wait", [](R& r, A a, std::string& f) {
-    double s;
-    if (!needArgs(a, 1, "wait SECONDS", f) || !parseDecimal(a[0].text, 0, kMaxWaitSeconds, "a number of seconds", s, f))
-      return false;
-    long n = static_cast<long>(std::ceil(s / r.app().frameTime() - 1e-6));
-    return r.runFrames(std::max(n, 0L), f);
-  }, "wait SECONDS: runs frames until that much simulated time has passed (at most 600 s)");
+  R::addCommand(
+      "wait",
+      [](R& r, A a, std::string& f) {
+        double s;
+        if (!needArgs(a, 1, "wait SECONDS", f) ||
+            !parseDecimal(a[0].text, 0, kMaxWaitSeconds, "a number of seconds", s, f))
+          return false;
+        long n = static_cast<long>(std::ceil(s / r.app().frameTime() - 1e-6));
+        return r.runFrames(std::max(n, 0L), f);
+      },
+      "wait SECONDS: runs frames until that much simulated time has passed (at most 600 s)");
 
-  R::addCommand("frames", [](R& r, A a, std::string& f) {
-    long long n;
-    if (!needArgs(a, 1, "frames N", f) || !parseWhole(a[0].text, 0, kMaxFrames, "a number of frames", n, f))
-      return false;
-    return r.runFrames(static_cast<long>(n), f);
-  }, "frames N: runs N frames (at most 100000)");
+  R::addCommand(
+      "frames",
+      [](R& r, A a, std::string& f) {
+        long long n;
+        if (!needArgs(a, 1, "frames N", f) ||
+            !parseWhole(a[0].text, 0, kMaxFrames, "a number of frames", n, f))
+          return false;
+        return r.runFrames(static_cast<long>(n), f);
+      },
+      "frames N: runs N frames (at most 100000)");
 
-  R::addCommand("click", [](R& r, A a, std::string& f) {
-    if (a.size() < 1 || a.size() > 2) {
-      f = "expected: click PATH [N]";
-      return false;
-    }
-    long times = 1;
-    if (a.size() == 2) {
-      const std::string& t = a[1].text;
-      if (a[1].quoted || t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos ||
-          (times = std::strtol(t.c_str(), nullptr, 10)) < 1) {
-        f = "\"" + t + "\" is not a number of clicks (1 to 9999)";
+  R::addCommand(
+      "click",
+      [](R& r, A a, std::string& f) {
+        if (a.size() < 1 || a.size() > 2) {
+          f = "expected: click PATH [N]";
+          return false;
+        }
+        long times = 1;
+        if (a.size() == 2) {
+          const std::string& t = a[1].text;
+          if (a[1].quoted || t.empty() || t.size() > 4 ||
+              t.find_first_not_of("0123456789") != std::string::npos ||
+              (times = std::strtol(t.c_str(), nullptr, 10)) < 1) {
+            f = "\"" + t + "\" is not a number of clicks (1 to 9999)";
+            return false;
+          }
+        }
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        auto* b = n->getComponent<Button>();
+        if (!b) {
+          f = "the node \"" + a[0].text + "\" has no Button";
+          return false;
+        }
+        if (!b->isActiveAndEnabled() || !b->interactable) {
+          f = "the button \"" + a[0].text +
+              "\" cannot be clicked: it is hidden, disabled or not interactable";
+          return false;
+        }
+        if (!rectOf(n)) {
+          f = "the button \"" + a[0].text + "\" has no RectTransform: it is nowhere on the screen";
+          return false;
+        }
+        // Pressed where a person would press it, at its centre as the screen shows it in the event
+        // step: whatever is on top there takes the press.
+        Ref<Button> ref(b);
+        std::string path = a[0].text;
+        std::string missed;
+        Runtime::current()->post([ref, path, times, &missed] {
+          if (!ref) {
+            missed = "the button \"" + path + "\" was gone before its click";
+            return;
+          }
+          Vec2 p = screenCentre(*rectOf(ref->node()));
+          if (!onScreen(p)) {
+            missed =
+                "the button \"" + path + "\" is off the screen: its centre is at " + showPoint(p);
+            return;
+          }
+          if (buttonAt(p) != ref.get()) {
+            Node* top = raycastTargetAt(p);
+            std::string why =
+                !top ? "nothing takes a press there"
+                : top == ref->node() || top->isChildOf(ref->node())
+                    ? "it is on top, but it or a canvas group above it is not interactable"
+                    : "\"" + top->path() + "\" is on top there";
+            missed = "the button \"" + path + "\" cannot be pressed at its centre " + showPoint(p) +
+                     ": " + why;
+            return;
+          }
+          for (long i = 0; i < times; ++i) tapAt(p);
+        });
+        // A button may quit the app; expectations may follow, as after `quit`.
+        if (!r.runFrames(1, f) && !Runtime::current()->quitRequested()) return false;
+        if (missed.empty()) return true;
+        f = missed;
         return false;
-      }
-    }
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    auto* b = n->getComponent<Button>();
-    if (!b) {
-      f = "the node \"" + a[0].text + "\" has no Button";
-      return false;
-    }
-    if (!b->isActiveAndEnabled() || !b->interactable) {
-      f = "the button \"" + a[0].text + "\" cannot be clicked: it is hidden, disabled or not interactable";
-      return false;
-    }
-    if (!rectOf(n)) {
-      f = "the button \"" + a[0].text + "\" has no RectTransform: it is nowhere on the screen";
-      return false;
-    }
-    // Pressed where a person would press it, at its centre as the screen shows it in the event
-    // step: whatever is on top there takes the press.
-    Ref<Button> ref(b);
-    std::string path = a[0].text;
-    std::string missed;
-    Runtime::current()->post([ref, path, times, &missed] {
-      if (!ref) {
-        missed = "the button \"" + path + "\" was gone before its click";
-        return;
-      }
-      Vec2 p = screenCentre(*rectOf(ref->node()));
-      if (!onScreen(p)) {
-        missed = "the button \"" + path + "\" is off the screen: its centre is at " + showPoint(p);
-        return;
-      }
-      if (buttonAt(p) != ref.get()) {
-        Node* top = raycastTargetAt(p);
-        std::string why = !top ? "nothing takes a press there"
-                          : top == ref->node() || top->isChildOf(ref->node())
-                              ? "it is on top, but it or a canvas group above it is not interactable"
-                              : "\"" + top->path() + "\" is on top there";
-        missed = "the button \"" + path + "\" cannot be pressed at its centre " + showPoint(p) + ": " + why;
-        return;
-      }
-      for (long i = 0; i < times; ++i) tapAt(p);
-    });
-    // A button may quit the app; expectations may follow, as after `quit`.
-    if (!r.runFrames(1, f) && !Runtime::current()->quitRequested()) return false;
-    if (missed.empty()) return true;
-    f = missed;
-    return false;
-  }, "click PATH [N]: presses a button at its centre through the pointer's hit test, N times (1) in "
-     "the next frame's event step, and runs that frame; fails when another target is on top there");
+      },
+      "click PATH [N]: presses a button at its centre through the pointer's hit test, N times (1) "
+      "in "
+      "the next frame's event step, and runs that frame; fails when another target is on top "
+      "there");
 
-  R::addCommand("tap", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 2, "tap X Y", f)) return false;
-    Vec2 p;
-    for (int i = 0; i < 2; ++i) {
-      char* end = nullptr;
-      double v = std::strtod(a[i].text.c_str(), &end);
-      if (a[i].quoted || a[i].text.empty() || end != a[i].text.c_str() + a[i].text.size() || !std::isfinite(v)) {
-        f = "\"" + a[i].text + "\" is not a number of pixels";
-        return false;
-      }
-      (i == 0 ? p.x : p.y) = static_cast<float>(v);
-    }
-    Runtime::current()->post([p] { tapAt(p); });
-    return r.runFrames(1, f) || Runtime::current()->quitRequested();
-  }, "tap X Y: a finger touches and lifts at pixels (X, Y) from the lower-left corner in the next "
-     "frame's event step, pressing what the pointer would there; runs that frame");
+  R::addCommand(
+      "tap",
+      [](R& r, A a, std::string& f) {
+        if (!needArgs(a, 2, "tap X Y", f)) return false;
+        Vec2 p;
+        for (int i = 0; i < 2; ++i) {
+          char* end = nullptr;
+          double v = std::strtod(a[i].text.c_str(), &end);
+          if (a[i].quoted || a[i].text.empty() || end != a[i].text.c_str() + a[i].text.size() ||
+              !std::isfinite(v)) {
+            f = "\"" + a[i].text + "\" is not a number of pixels";
+            return false;
+          }
+          (i == 0 ? p.x : p.y) = static_cast<float>(v);
+        }
+        Runtime::current()->post([p] { tapAt(p); });
+        return r.runFrames(1, f) || Runtime::current()->quitRequested();
+      },
+      "tap X Y: a finger touches and lifts at pixels (X, Y) from the lower-left corner in the next "
+      "frame's event step, pressing what the pointer would there; runs that frame");
 
-  R::addCommand("pref set", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 2, "pref set KEY VALUE", f)) return false;
-    Value v;
-    if (!parseValue(a[1], v, f)) return false;
-    int i;
-    if (v.kind == Value::Text) Prefs::SetString(a[0].text, v.text);
-    else if (v.kind == Value::Int && intValue(a[1], "a stored integer", i, f)) Prefs::SetInt(a[0].text, i);
-    else if (v.kind == Value::Int) return false;
-    else {
-      f = "a stored value is an integer or a text";
-      return false;
-    }
-    return true;
-  }, "pref set KEY VALUE: stores an integer or a quoted text");
+  R::addCommand(
+      "pref set",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 2, "pref set KEY VALUE", f)) return false;
+        Value v;
+        if (!parseValue(a[1], v, f)) return false;
+        int i;
+        if (v.kind == Value::Text)
+          Prefs::SetString(a[0].text, v.text);
+        else if (v.kind == Value::Int && intValue(a[1], "a stored integer", i, f))
+          Prefs::SetInt(a[0].text, i);
+        else if (v.kind == Value::Int)
+          return false;
+        else {
+          f = "a stored value is an integer or a text";
+          return false;
+        }
+        return true;
+      },
+      "pref set KEY VALUE: stores an integer or a quoted text");
 
-  R::addCommand("pref delete", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 1, "pref delete KEY", f)) return false;
-    Prefs::DeleteKey(a[0].text);
-    return true;
-  }, "pref delete KEY: deletes a stored key");
+  R::addCommand(
+      "pref delete",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 1, "pref delete KEY", f)) return false;
+        Prefs::DeleteKey(a[0].text);
+        return true;
+      },
+      "pref delete KEY: deletes a stored key");
 
   auto keyCommand = [](bool down) {
     return [down](R& r, A a, std::string& f) {
@@ -435,258 +480,333 @@ void registerBuiltinCommands() {
       return r.runFrames(1, f);
     };
   };
-  R::addCommand("key down", keyCommand(true), "key down NAME: presses a key (\"escape\" is the back key) and runs a frame");
+  R::addCommand("key down", keyCommand(true),
+                "key down NAME: presses a key (\"escape\" is the back key) and runs a frame");
   R::addCommand("key up", keyCommand(false), "key up NAME: releases a key and runs a frame");
-  R::addCommand("key press", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 1, "key press NAME", f)) return false;
-    std::string name = a[0].text;
-    Runtime::current()->post([name] { Input::setKey(name, true); });
-    if (!r.runFrames(1, f)) return false;
-    Runtime::current()->post([name] { Input::setKey(name, false); });
-    return r.runFrames(1, f);
-  }, "key press NAME: presses and releases a key over two frames");
+  R::addCommand(
+      "key press",
+      [](R& r, A a, std::string& f) {
+        if (!needArgs(a, 1, "key press NAME", f)) return false;
+        std::string name = a[0].text;
+        Runtime::current()->post([name] { Input::setKey(name, true); });
+        if (!r.runFrames(1, f)) return false;
+        Runtime::current()->post([name] { Input::setKey(name, false); });
+        return r.runFrames(1, f);
+      },
+      "key press NAME: presses and releases a key over two frames");
 
-  R::addCommand("call", [](R& r, A a, std::string& f) {
-    if (a.size() < 2 || a.size() > 3) {
-      f = "expected: call PATH Behaviour.Operation [ARGUMENT]";
-      return false;
-    }
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    auto dot = a[1].text.find('.');
-    if (dot == std::string::npos) {
-      f = "expected Behaviour.Operation, not \"" + a[1].text + "\"";
-      return false;
-    }
-    Component* c = componentNamed(n, a[1].text.substr(0, dot));
-    if (!c) {
-      f = "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
-      return false;
-    }
-    Methods::Arg arg;
-    if (a.size() == 3) {
-      Value v;
-      if (!parseValue(a[2], v, f)) return false;
-      int i;
-      double d;
-      if (v.kind == Value::Text) arg = v.text;
-      else if (v.kind == Value::Int && intValue(a[2], "an integer argument", i, f)) arg = i;
-      else if (v.kind == Value::Decimal && parseDecimal(a[2].text, -FLT_MAX, FLT_MAX, "a decimal argument", d, f))
-        arg = static_cast<float>(d);
-      else if (v.kind == Value::Bool) arg = v.flag;
-      else return false;
-    }
-    Ref<Component> ref(c);
-    std::string method = a[1].text.substr(dot + 1);
-    bool ok = true;
-    Runtime::current()->post([ref, method, arg, &ok] { ok = ref && callMethod(*ref, method, arg); });
-    if (!r.runFrames(1, f)) return false;
-    if (!ok) f = "the operation " + a[1].text + " could not be called (see the log)";
-    return ok;
-  }, "call PATH Behaviour.Operation [ARGUMENT]: calls an operation by name in the next frame's event step");
+  R::addCommand(
+      "call",
+      [](R& r, A a, std::string& f) {
+        if (a.size() < 2 || a.size() > 3) {
+          f = "expected: call PATH Behaviour.Operation [ARGUMENT]";
+          return false;
+        }
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        auto dot = a[1].text.find('.');
+        if (dot == std::string::npos) {
+          f = "expected Behaviour.Operation, not \"" + a[1].text + "\"";
+          return false;
+        }
+        Component* c = componentNamed(n, a[1].text.substr(0, dot));
+        if (!c) {
+          f = "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
+          return false;
+        }
+        Methods::Arg arg;
+        if (a.size() == 3) {
+          Value v;
+          if (!parseValue(a[2], v, f)) return false;
+          int i;
+          double d;
+          if (v.kind == Value::Text)
+            arg = v.text;
+          else if (v.kind == Value::Int && intValue(a[2], "an integer argument", i, f))
+            arg = i;
+          else if (v.kind == Value::Decimal &&
+                   parseDecimal(a[2].text, -FLT_MAX, FLT_MAX, "a decimal argument", d, f))
+            arg = static_cast<float>(d);
+          else if (v.kind == Value::Bool)
+            arg = v.flag;
+          else
+            return false;
+        }
+        Ref<Component> ref(c);
+        std::string method = a[1].text.substr(dot + 1);
+        bool ok = true;
+        Runtime::current()->post(
+            [ref, method, arg, &ok] { ok = ref && callMethod(*ref, method, arg); });
+        if (!r.runFrames(1, f)) return false;
+        if (!ok) f = "the operation " + a[1].text + " could not be called (see the log)";
+        return ok;
+      },
+      "call PATH Behaviour.Operation [ARGUMENT]: calls an operation by name in the next frame's "
+      "event step");
 
-  R::addCommand("pause", [](R& r, A a, std::string& f) {
-    bool v;
-    if (!needArgs(a, 1, "pause true|false", f) || !parseBool(a[0], v, f)) return false;
-    Runtime::current()->post([v] { Runtime::current()->pause(v); });
-    return r.runFrames(1, f);
-  }, "pause true|false: the app is paused or resumes (as when sent to the background)");
+  R::addCommand(
+      "pause",
+      [](R& r, A a, std::string& f) {
+        bool v;
+        if (!needArgs(a, 1, "pause true|false", f) || !parseBool(a[0], v, f)) return false;
+        Runtime::current()->post([v] { Runtime::current()->pause(v); });
+        return r.runFrames(1, f);
+      },
+      "pause true|false: the app is paused or resumes (as when sent to the background)");
 
-  R::addCommand("focus", [](R& r, A a, std::string& f) {
-    bool v;
-    if (!needArgs(a, 1, "focus true|false", f) || !parseBool(a[0], v, f)) return false;
-    Runtime::current()->post([v] { Runtime::current()->focus(v); });
-    return r.runFrames(1, f);
-  }, "focus true|false: the app gains or loses focus");
+  R::addCommand(
+      "focus",
+      [](R& r, A a, std::string& f) {
+        bool v;
+        if (!needArgs(a, 1, "focus true|false", f) || !parseBool(a[0], v, f)) return false;
+        Runtime::current()->post([v] { Runtime::current()->focus(v); });
+        return r.runFrames(1, f);
+      },
+      "focus true|false: the app gains or loses focus");
 
-  R::addCommand("resize", [](R& r, A a, std::string& f) {
-    long long lw, lh;
-    if (!needArgs(a, 2, "resize WIDTH HEIGHT", f) ||
-        !parseWhole(a[0].text, 16, 16384, "a screen width in pixels", lw, f) ||
-        !parseWhole(a[1].text, 16, 16384, "a screen height in pixels", lh, f))
-      return false;
-    int w = static_cast<int>(lw), h = static_cast<int>(lh);
-    Runtime::current()->post([w, h] { Runtime::current()->setScreenSize(w, h); });
-    return r.runFrames(1, f);
-  }, "resize WIDTH HEIGHT: the screen changes size (16 to 16384 pixels each)");
+  R::addCommand(
+      "resize",
+      [](R& r, A a, std::string& f) {
+        long long lw, lh;
+        if (!needArgs(a, 2, "resize WIDTH HEIGHT", f) ||
+            !parseWhole(a[0].text, 16, 16384, "a screen width in pixels", lw, f) ||
+            !parseWhole(a[1].text, 16, 16384, "a screen height in pixels", lh, f))
+          return false;
+        int w = static_cast<int>(lw), h = static_cast<int>(lh);
+        Runtime::current()->post([w, h] { Runtime::current()->setScreenSize(w, h); });
+        return r.runFrames(1, f);
+      },
+      "resize WIDTH HEIGHT: the screen changes size (16 to 16384 pixels each)");
 
-  R::addCommand("quit", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 0, "quit", f)) return false;
-    Runtime::current()->requestQuit();
-    r.app().frame();
-    return true;
-  }, "quit: the app quits (its quit path runs); expectations may follow");
+  R::addCommand(
+      "quit",
+      [](R& r, A a, std::string& f) {
+        if (!needArgs(a, 0, "quit", f)) return false;
+        Runtime::current()->requestQuit();
+        r.app().frame();
+        return true;
+      },
+      "quit: the app quits (its quit path runs); expectations may follow");
 
-  R::addCommand("log clear", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 0, "log clear", f)) return false;
-    Log::clear();
-    return true;
-  }, "log clear: forgets the log so far (for expectations about what comes next)");
+  R::addCommand(
+      "log clear",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 0, "log clear", f)) return false;
+        Log::clear();
+        return true;
+      },
+      "log clear: forgets the log so far (for expectations about what comes next)");
 
-  R::addCommand("dump", [](R& r, A a, std::string& f) {
-    if (!needArgs(a, 1, "dump PATH", f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    r.out() << dumpNode(n).dump(2) << "\n";
-    return true;
-  }, "dump PATH: prints the node and its behaviours' fields as JSON");
+  R::addCommand(
+      "dump",
+      [](R& r, A a, std::string& f) {
+        if (!needArgs(a, 1, "dump PATH", f)) return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        r.out() << dumpNode(n).dump(2) << "\n";
+        return true;
+      },
+      "dump PATH: prints the node and its behaviours' fields as JSON");
 
   // ---- expectations
 
-  R::addCommand("expect text", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 2, "expect text PATH \"TEXT\"", f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    auto* l = n->getComponent<Label>();
-    if (!l) {
-      f = "the node \"" + a[0].text + "\" has no Label";
-      return false;
-    }
-    if (l->text == a[1].text || l->plain() == a[1].text) return true;
-    f = "expected the text \"" + a[1].text + "\", found \"" + l->text + "\"";
-    return false;
-  }, "expect text PATH \"TEXT\": a label's text (with or without its rich-text tags)");
-
-  R::addCommand("expect active", [](R&, A a, std::string& f) {
-    bool want;
-    if (!needArgs(a, 2, "expect active PATH true|false", f) || !parseBool(a[1], want, f)) return false;
-    Node* n = findNode(a[0].text);
-    bool found = n && n->activeInHierarchy();
-    if (found == want) return true;
-    f = std::string("expected \"") + a[0].text + "\" to be " + (want ? "active" : "inactive") + ", found it " +
-        (n ? (found ? "active" : "inactive") : "missing");
-    return false;
-  }, "expect active PATH true|false: whether a node is active in the tree (a missing node is inactive)");
-
-  R::addCommand("expect rect", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 3, "expect rect PATH x|y|width|height|right VALUE", f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    auto* rt = rectOf(n);
-    if (!rt) {
-      f = "the node \"" + a[0].text + "\" has no RectTransform";
-      return false;
-    }
-    Value v;
-    if (!parseValue(a[2], v, f)) return false;
-    const std::string& what = a[1].text;
-    double got;
-    if (what == "x") got = rt->anchoredPosition().x;
-    else if (what == "y") got = rt->anchoredPosition().y;
-    else if (what == "width") got = rt->size().x;
-    else if (what == "height") got = rt->size().y;
-    else if (what == "right") got = rt->offsetMax().x;
-    else {
-      f = "expected x, y, width, height or right, not \"" + what + "\"";
-      return false;
-    }
-    if (matches(json(got), v)) return true;
-    f = "expected " + what + " " + v.show() + ", found " + showJson(json(got));
-    return false;
-  }, "expect rect PATH x|y|width|height|right VALUE: anchored position, size or right offset");
-
-  R::addCommand("expect pref", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 2, "expect pref KEY VALUE|absent", f)) return false;
-    const std::string& key = a[0].text;
-    bool has = Prefs::HasKey(key);
-    if (!a[1].quoted && a[1].text == "absent") {
-      if (!has) return true;
-      f = "expected \"" + key + "\" absent, found " + std::to_string(Prefs::GetInt(key)) + " / \"" +
-          Prefs::GetString(key) + "\"";
-      return false;
-    }
-    Value v;
-    if (!parseValue(a[1], v, f)) return false;
-    if (!has) {
-      f = "expected \"" + key + "\" = " + v.show() + ", found it absent";
-      return false;
-    }
-    json got = v.kind == Value::Text ? json(Prefs::GetString(key)) : json(Prefs::GetInt(key));
-    if (matches(got, v)) return true;
-    f = "expected \"" + key + "\" = " + v.show() + ", found " + showJson(got);
-    return false;
-  }, "expect pref KEY VALUE|absent: a stored key");
-
-  R::addCommand("expect log", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 1, "expect log \"PART OF A LINE\"", f)) return false;
-    if (Log::contains(a[0].text)) return true;
-    f = "no log line contains \"" + a[0].text + "\"";
-    return false;
-  }, "expect log \"PART OF A LINE\": some log line so far contains the text");
-
-  R::addCommand("expect nolog", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 1, "expect nolog \"PART OF A LINE\"", f)) return false;
-    for (auto& l : Log::lines())
-      if (l.text.find(a[0].text) != std::string::npos) {
-        f = "a log line contains \"" + a[0].text + "\": " + l.text;
+  R::addCommand(
+      "expect text",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 2, "expect text PATH \"TEXT\"", f)) return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        auto* l = n->getComponent<Label>();
+        if (!l) {
+          f = "the node \"" + a[0].text + "\" has no Label";
+          return false;
+        }
+        if (l->text == a[1].text || l->plain() == a[1].text) return true;
+        f = "expected the text \"" + a[1].text + "\", found \"" + l->text + "\"";
         return false;
-      }
-    return true;
-  }, "expect nolog \"PART OF A LINE\": no log line so far contains the text");
+      },
+      "expect text PATH \"TEXT\": a label's text (with or without its rich-text tags)");
 
-  R::addCommand("expect scene", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 1, "expect scene \"NAME\"", f)) return false;
-    std::string got = SceneManager::activeSceneName();
-    if (got == a[0].text) return true;
-    f = "expected the scene \"" + a[0].text + "\", found \"" + got + "\"";
-    return false;
-  }, "expect scene \"NAME\": the active scene");
+  R::addCommand(
+      "expect active",
+      [](R&, A a, std::string& f) {
+        bool want;
+        if (!needArgs(a, 2, "expect active PATH true|false", f) || !parseBool(a[1], want, f))
+          return false;
+        Node* n = findNode(a[0].text);
+        bool found = n && n->activeInHierarchy();
+        if (found == want) return true;
+        f = std::string("expected \"") + a[0].text + "\" to be " + (want ? "active" : "inactive") +
+            ", found it " + (n ? (found ? "active" : "inactive") : "missing");
+        return false;
+      },
+      "expect active PATH true|false: whether a node is active in the tree (a missing node is "
+      "inactive)");
 
-  R::addCommand("expect field", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 3, "expect field PATH Behaviour.field VALUE", f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    auto dot = a[1].text.find('.');
-    if (dot == std::string::npos) {
-      f = "expected Behaviour.field, not \"" + a[1].text + "\"";
-      return false;
-    }
-    Component* c = componentNamed(n, a[1].text.substr(0, dot));
-    if (!c) {
-      f = "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
-      return false;
-    }
-    json all = writeFields([c](Fields& fl) { c->describe(fl); });
-    const json* got = fieldAt(all, a[1].text.substr(dot + 1));
-    if (!got) {
-      f = std::string(c->typeName()) + " has no field \"" + a[1].text.substr(dot + 1) + "\"";
-      return false;
-    }
-    Value v;
-    if (!parseValue(a[2], v, f)) return false;
-    if (matches(*got, v)) return true;
-    f = "expected " + a[1].text + " = " + v.show() + ", found " + showJson(*got);
-    return false;
-  }, "expect field PATH Behaviour.field VALUE: a behaviour's field (\"buttons[1]\", \"a.b\" reach inside)");
+  R::addCommand(
+      "expect rect",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 3, "expect rect PATH x|y|width|height|right VALUE", f)) return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        auto* rt = rectOf(n);
+        if (!rt) {
+          f = "the node \"" + a[0].text + "\" has no RectTransform";
+          return false;
+        }
+        Value v;
+        if (!parseValue(a[2], v, f)) return false;
+        const std::string& what = a[1].text;
+        double got;
+        if (what == "x")
+          got = rt->anchoredPosition().x;
+        else if (what == "y")
+          got = rt->anchoredPosition().y;
+        else if (what == "width")
+          got = rt->size().x;
+        else if (what == "height")
+          got = rt->size().y;
+        else if (what == "right")
+          got = rt->offsetMax().x;
+        else {
+          f = "expected x, y, width, height or right, not \"" + what + "\"";
+          return false;
+        }
+        if (matches(json(got), v)) return true;
+        f = "expected " + what + " " + v.show() + ", found " + showJson(json(got));
+        return false;
+      },
+      "expect rect PATH x|y|width|height|right VALUE: anchored position, size or right offset");
 
-  R::addCommand("expect enabled", [](R&, A a, std::string& f) {
-    bool want;
-    if (!needArgs(a, 3, "expect enabled PATH Behaviour true|false", f) || !parseBool(a[2], want, f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    Component* c = componentNamed(n, a[1].text);
-    if (!c) {
-      f = "the node \"" + a[0].text + "\" has no " + a[1].text;
-      return false;
-    }
-    if (c->enabled() == want) return true;
-    f = "expected the " + a[1].text + " on \"" + a[0].text + "\" " + (want ? "enabled" : "disabled") +
-        ", found it " + (want ? "disabled" : "enabled");
-    return false;
-  }, "expect enabled PATH Behaviour true|false: whether a behaviour is enabled (its own flag)");
+  R::addCommand(
+      "expect pref",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 2, "expect pref KEY VALUE|absent", f)) return false;
+        const std::string& key = a[0].text;
+        bool has = Prefs::HasKey(key);
+        if (!a[1].quoted && a[1].text == "absent") {
+          if (!has) return true;
+          f = "expected \"" + key + "\" absent, found " + std::to_string(Prefs::GetInt(key)) +
+              " / \"" + Prefs::GetString(key) + "\"";
+          return false;
+        }
+        Value v;
+        if (!parseValue(a[1], v, f)) return false;
+        if (!has) {
+          f = "expected \"" + key + "\" = " + v.show() + ", found it absent";
+          return false;
+        }
+        json got = v.kind == Value::Text ? json(Prefs::GetString(key)) : json(Prefs::GetInt(key));
+        if (matches(got, v)) return true;
+        f = "expected \"" + key + "\" = " + v.show() + ", found " + showJson(got);
+        return false;
+      },
+      "expect pref KEY VALUE|absent: a stored key");
 
-  R::addCommand("expect invoking", [](R&, A a, std::string& f) {
-    const char* form = "expect invoking PATH Behaviour.Operation true|false";
-    bool want;
-    std::string method;
-    if (!needArgs(a, 3, form, f) || !parseBool(a[2], want, f)) return false;
-    Component* c = behaviourAt(a[0], a[1], "Behaviour.Operation", method, f);
-    if (!c) return false;
-    if (c->isInvoking(method) == want) return true;
-    f = "expected " + a[1].text + (want ? " to be scheduled by name, found no call" : " not to be scheduled, found a call");
-    return false;
-  }, "expect invoking PATH Behaviour.Operation true|false: whether a call of the operation by name is "
-     "scheduled");
+  R::addCommand(
+      "expect log",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 1, "expect log \"PART OF A LINE\"", f)) return false;
+        if (Log::contains(a[0].text)) return true;
+        f = "no log line contains \"" + a[0].text + "\"";
+        return false;
+      },
+      "expect log \"PART OF A LINE\": some log line so far contains the text");
+
+  R::addCommand(
+      "expect nolog",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 1, "expect nolog \"PART OF A LINE\"", f)) return false;
+        for (auto& l : Log::lines())
+          if (l.text.find(a[0].text) != std::string::npos) {
+            f = "a log line contains \"" + a[0].text + "\": " + l.text;
+            return false;
+          }
+        return true;
+      },
+      "expect nolog \"PART OF A LINE\": no log line so far contains the text");
+
+  R::addCommand(
+      "expect scene",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 1, "expect scene \"NAME\"", f)) return false;
+        std::string got = SceneManager::activeSceneName();
+        if (got == a[0].text) return true;
+        f = "expected the scene \"" + a[0].text + "\", found \"" + got + "\"";
+        return false;
+      },
+      "expect scene \"NAME\": the active scene");
+
+  R::addCommand(
+      "expect field",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 3, "expect field PATH Behaviour.field VALUE", f)) return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        auto dot = a[1].text.find('.');
+        if (dot == std::string::npos) {
+          f = "expected Behaviour.field, not \"" + a[1].text + "\"";
+          return false;
+        }
+        Component* c = componentNamed(n, a[1].text.substr(0, dot));
+        if (!c) {
+          f = "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
+          return false;
+        }
+        json all = writeFields([c](Fields& fl) { c->describe(fl); });
+        const json* got = fieldAt(all, a[1].text.substr(dot + 1));
+        if (!got) {
+          f = std::string(c->typeName()) + " has no field \"" + a[1].text.substr(dot + 1) + "\"";
+          return false;
+        }
+        Value v;
+        if (!parseValue(a[2], v, f)) return false;
+        if (matches(*got, v)) return true;
+        f = "expected " + a[1].text + " = " + v.show() + ", found " + showJson(*got);
+        return false;
+      },
+      "expect field PATH Behaviour.field VALUE: a behaviour's field (\"buttons[1]\", \"a.b\" reach "
+      "inside)");
+
+  R::addCommand(
+      "expect enabled",
+      [](R&, A a, std::string& f) {
+        bool want;
+        if (!needArgs(a, 3, "expect enabled PATH Behaviour true|false", f) ||
+            !parseBool(a[2], want, f))
+          return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        Component* c = componentNamed(n, a[1].text);
+        if (!c) {
+          f = "the node \"" + a[0].text + "\" has no " + a[1].text;
+          return false;
+        }
+        if (c->enabled() == want) return true;
+        f = "expected the " + a[1].text + " on \"" + a[0].text + "\" " +
+            (want ? "enabled" : "disabled") + ", found it " + (want ? "disabled" : "enabled");
+        return false;
+      },
+      "expect enabled PATH Behaviour true|false: whether a behaviour is enabled (its own flag)");
+
+  R::addCommand(
+      "expect invoking",
+      [](R&, A a, std::string& f) {
+        const char* form = "expect invoking PATH Behaviour.Operation true|false";
+        bool want;
+        std::string method;
+        if (!needArgs(a, 3, form, f) || !parseBool(a[2], want, f)) return false;
+        Component* c = behaviourAt(a[0], a[1], "Behaviour.Operation", method, f);
+        if (!c) return false;
+        if (c->isInvoking(method) == want) return true;
+        f = "expected " + a[1].text +
+            (want ? " to be scheduled by name, found no call"
+                  : " not to be scheduled, found a call");
+        return false;
+      },
+      "expect invoking PATH Behaviour.Operation true|false: whether a call of the operation by "
+      "name is "
+      "scheduled");
 
   auto vectorCommand = [](bool position) {
     return [position](R&, A a, std::string& f) {
@@ -723,73 +843,87 @@ void registerBuiltinCommands() {
       return axesMatch(world ? n->position() : n->localPosition(), {i}, v, space + axis, f);
     };
   };
-  R::addCommand("expect position", vectorCommand(true),
-                "expect position PATH [local|world] x|y|z VALUE: a node's position on one axis, in its "
-                "parent (local, the default) or in the world");
-  R::addCommand("expect scale", vectorCommand(false),
-                "expect scale PATH [local|world] VALUE: a node's scale on every axis, its own (local, the "
-                "default) or with its parents' (world)");
+  R::addCommand(
+      "expect position", vectorCommand(true),
+      "expect position PATH [local|world] x|y|z VALUE: a node's position on one axis, in its "
+      "parent (local, the default) or in the world");
+  R::addCommand(
+      "expect scale", vectorCommand(false),
+      "expect scale PATH [local|world] VALUE: a node's scale on every axis, its own (local, the "
+      "default) or with its parents' (world)");
 
   // ---- changing state between frames (no frame runs)
 
-  R::addCommand("set field", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 3, "set field PATH Behaviour.field VALUE", f)) return false;
-    std::string field;
-    Component* c = behaviourAt(a[0], a[1], "Behaviour.field", field, f);
-    if (!c) return false;
-    Value v;
-    if (!parseValue(a[2], v, f)) return false;
-    // Written as a state dump shows the field, then read back as a scene file sets it, so the
-    // value is checked and converted by the field's own type.
-    auto describe = [c](Fields& fl) { c->describe(fl); };
-    json all = writeFields(describe);
-    json* slot = const_cast<json*>(fieldAt(all, field));
-    if (!slot) {
-      f = std::string(c->typeName()) + " has no field \"" + field + "\"";
-      return false;
-    }
-    *slot = jsonOf(v);
-    std::string top = field.substr(0, field.find_first_of(".["));
-    std::vector<std::string> errors;
-    readFields(json{{top, all[top]}}, describe, c->typeName(), resolveLive, errors);
-    if (!errors.empty()) {
-      f = "the field cannot take " + v.show() + ": " + errors.front();
-      return false;
-    }
-    c->onLoaded();
-    return true;
-  }, "set field PATH Behaviour.field VALUE: sets a behaviour's field as a scene file would (\"buttons[1]\", "
-     "\"a.b\" reach inside); runs no frame");
+  R::addCommand(
+      "set field",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 3, "set field PATH Behaviour.field VALUE", f)) return false;
+        std::string field;
+        Component* c = behaviourAt(a[0], a[1], "Behaviour.field", field, f);
+        if (!c) return false;
+        Value v;
+        if (!parseValue(a[2], v, f)) return false;
+        // Written as a state dump shows the field, then read back as a scene file sets it, so the
+        // value is checked and converted by the field's own type.
+        auto describe = [c](Fields& fl) { c->describe(fl); };
+        json all = writeFields(describe);
+        json* slot = const_cast<json*>(fieldAt(all, field));
+        if (!slot) {
+          f = std::string(c->typeName()) + " has no field \"" + field + "\"";
+          return false;
+        }
+        *slot = jsonOf(v);
+        std::string top = field.substr(0, field.find_first_of(".["));
+        std::vector<std::string> errors;
+        readFields(json{{top, all[top]}}, describe, c->typeName(), resolveLive, errors);
+        if (!errors.empty()) {
+          f = "the field cannot take " + v.show() + ": " + errors.front();
+          return false;
+        }
+        c->onLoaded();
+        return true;
+      },
+      "set field PATH Behaviour.field VALUE: sets a behaviour's field as a scene file would "
+      "(\"buttons[1]\", "
+      "\"a.b\" reach inside); runs no frame");
 
-  R::addCommand("set rect", [](R&, A a, std::string& f) {
-    if (!needArgs(a, 3, "set rect PATH x|y|width|height VALUE", f)) return false;
-    Node* n = nodeAt(a[0].text, f);
-    if (!n) return false;
-    RectTransform* rt = rectOf(n);
-    if (!rt) {
-      f = "the node \"" + a[0].text + "\" has no RectTransform";
-      return false;
-    }
-    Value v;
-    if (!parseValue(a[2], v, f)) return false;
-    if (v.kind != Value::Int && v.kind != Value::Decimal) {
-      f = "a rect takes a number, not " + v.show();
-      return false;
-    }
-    float x = static_cast<float>(v.number);
-    const std::string& what = a[1].text;
-    Vec2 pos = rt->anchoredPosition(), size = rt->size();
-    if (what == "x") rt->setAnchoredPosition({x, pos.y});
-    else if (what == "y") rt->setAnchoredPosition({pos.x, x});
-    else if (what == "width") rt->setSizeWithCurrentAnchors({x, size.y});
-    else if (what == "height") rt->setSizeWithCurrentAnchors({size.x, x});
-    else {
-      f = "expected x, y, width or height, not \"" + what + "\"";
-      return false;
-    }
-    return true;
-  }, "set rect PATH x|y|width|height VALUE: moves a rect (anchored position) or sizes it along its "
-     "anchors; runs no frame");
+  R::addCommand(
+      "set rect",
+      [](R&, A a, std::string& f) {
+        if (!needArgs(a, 3, "set rect PATH x|y|width|height VALUE", f)) return false;
+        Node* n = nodeAt(a[0].text, f);
+        if (!n) return false;
+        RectTransform* rt = rectOf(n);
+        if (!rt) {
+          f = "the node \"" + a[0].text + "\" has no RectTransform";
+          return false;
+        }
+        Value v;
+        if (!parseValue(a[2], v, f)) return false;
+        if (v.kind != Value::Int && v.kind != Value::Decimal) {
+          f = "a rect takes a number, not " + v.show();
+          return false;
+        }
+        float x = static_cast<float>(v.number);
+        const std::string& what = a[1].text;
+        Vec2 pos = rt->anchoredPosition(), size = rt->size();
+        if (what == "x")
+          rt->setAnchoredPosition({x, pos.y});
+        else if (what == "y")
+          rt->setAnchoredPosition({pos.x, x});
+        else if (what == "width")
+          rt->setSizeWithCurrentAnchors({x, size.y});
+        else if (what == "height")
+          rt->setSizeWithCurrentAnchors({size.x, x});
+        else {
+          f = "expected x, y, width or height, not \"" + what + "\"";
+          return false;
+        }
+        return true;
+      },
+      "set rect PATH x|y|width|height VALUE: moves a rect (anchored position) or sizes it along "
+      "its "
+      "anchors; runs no frame");
 }
 
 }  // namespace el::app

@@ -166,11 +166,9 @@ void registerCameraCommands() {
         camera::VirtualCameraSource* cam = virtualCamera(f);
         if (!cam) return false;
         camera::VirtualView v = cam->view();
-        if (a.size() > used &&
-            !decimal(a[used], 0.05f, 5, "a distance in metres", v.distance, f))
+        if (a.size() > used && !decimal(a[used], 0.05f, 5, "a distance in metres", v.distance, f))
           return false;
-        if (a.size() > used + 1 &&
-            !decimal(a[used + 1], 0, 85, "a tilt in degrees", v.tiltDeg, f))
+        if (a.size() > used + 1 && !decimal(a[used + 1], 0, 85, "a tilt in degrees", v.tiltDeg, f))
           return false;
         if (page > 0) {
           v.items.clear();

@@ -32,9 +32,10 @@ int markersCommand(const std::vector<std::string>& args) {
     } else if (args[i] == "--png") {
       png = true;
     } else if (args[i] == "--help") {
-      std::cout << "usage: enginelab markers --out FILE.pdf [--png]\n"
-                   "Writes the printable sheet of every coded marker and part picture, labelled in\n"
-                   "English and Malay (A4 pages; --png writes the pages as pictures instead).\n";
+      std::cout
+          << "usage: enginelab markers --out FILE.pdf [--png]\n"
+             "Writes the printable sheet of every coded marker and part picture, labelled in\n"
+             "English and Malay (A4 pages; --png writes the pages as pictures instead).\n";
       return 0;
     } else {
       std::cerr << "enginelab markers: unknown argument \"" << args[i] << "\"\n"
@@ -43,14 +44,16 @@ int markersCommand(const std::vector<std::string>& args) {
     }
   }
   if (out.empty()) {
-    std::cerr << "enginelab markers: --out FILE is needed\nusage: enginelab markers --out FILE.pdf [--png]\n";
+    std::cerr << "enginelab markers: --out FILE is needed\nusage: enginelab markers --out FILE.pdf "
+                 "[--png]\n";
     return 2;
   }
   std::filesystem::path file(out);
   if (png) file.replace_extension(".png");
   std::vector<std::string> sheet{"sheet", file.string()};
   // The cards the build drew; drawn afresh when they are not there.
-  std::filesystem::path cards = std::filesystem::path(ENGINELAB_GENERATED_ASSETS) / "pictures/generated";
+  std::filesystem::path cards =
+      std::filesystem::path(ENGINELAB_GENERATED_ASSETS) / "pictures/generated";
   std::error_code ec;
   if (std::filesystem::is_directory(cards, ec)) sheet.push_back(cards.string());
   return el::tools::runPicturesCommand(sheet, std::cout, std::cerr);
@@ -118,8 +121,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     auto written = std::filesystem::last_write_time(file, ec);
     if (!ec && written != before[i]) continue;
-    std::cerr << "enginelab: no screenshot was written to " << file << " (asked for at " << at << " s"
-              << (backend == "headless" ? "; the headless backend draws nothing" : "") << ")\n";
+    std::cerr << "enginelab: no screenshot was written to " << file << " (asked for at " << at
+              << " s" << (backend == "headless" ? "; the headless backend draws nothing" : "")
+              << ")\n";
     if (rc == 0) rc = 1;
   }
   return rc;

@@ -22,7 +22,8 @@ const Caption* Captions::find(const std::string& shown) const {
 }
 
 int captionLanguage(const Node* context) {
-  if (const Scene* s = context ? context->scene() : nullptr; s && s->language() >= 0) return s->language();
+  if (const Scene* s = context ? context->scene() : nullptr; s && s->language() >= 0)
+    return s->language();
   return Prefs::GetInt("language", 0) > 0 ? 1 : 0;
 }
 

@@ -8,8 +8,8 @@ namespace el::content {
 
 const PartInfo* EngineParts::GetPartInfo(std::string_view partName,
                                          std::string_view language) const {
-  auto part = std::find_if(parts.begin(), parts.end(),
-                           [&](const Parts& p) { return p.name == partName; });
+  auto part =
+      std::find_if(parts.begin(), parts.end(), [&](const Parts& p) { return p.name == partName; });
   if (part == parts.end()) {
     Log::error("Invalid part name " + std::string(partName));
     return nullptr;

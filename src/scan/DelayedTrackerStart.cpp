@@ -6,9 +6,7 @@
 
 namespace el {
 
-void DelayedTrackerStart::describe(Fields& f) {
-  f("trackerBehaviour", trackerBehaviour);
-}
+void DelayedTrackerStart::describe(Fields& f) { f("trackerBehaviour", trackerBehaviour); }
 
 void DelayedTrackerStart::describeMethods(Methods& m) {
   m("StopTracker", this, &DelayedTrackerStart::StopTracker);

@@ -1,7 +1,6 @@
 #include "scan/PartDetails.h"
 
 #include "content/Captions.h"
-
 #include "content/Component.h"
 #include "platform/app/Url.h"
 #include "platform/audio/AudioSource.h"

@@ -17,10 +17,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
+#include "scan/ScanAnimator.h"
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
 #include "shell/Anchor.h"
-#include "scan/ScanAnimator.h"
 
 namespace el {
 
@@ -289,13 +289,12 @@ void ScannerHandler::LoadSavedMarker(int id) {
 }
 
 Task ScannerHandler::StartNarration(content::Component part, bool ignoreAutoNarration) {
-  return details.narrate({.clip =
-                              [this, part = std::move(part)](bool description) {
-                                return PartDetails::clipOf(languageOf(part), description);
-                              },
-                          .fromControl = ignoreAutoNarration,
-                          .startsNextFrame = true,
-                          .descriptionAfterPause = true});
+  return details.narrate(
+      {.clip = [this, part = std::move(part)](
+                   bool description) { return PartDetails::clipOf(languageOf(part), description); },
+       .fromControl = ignoreAutoNarration,
+       .startsNextFrame = true,
+       .descriptionAfterPause = true});
 }
 
 std::string ScannerHandler::GetMarkerString(const MarkerTarget& marker) const {

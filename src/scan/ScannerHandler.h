@@ -41,12 +41,12 @@ class ScannerHandler : public Component, public content::PartListSource {
   // panel's (titleLabel ... enabledColor) further down.
   PartDetails details{*this, "ScannerHandler"};
   std::optional<MarkerTarget> lastTarget;  // the marker of the latest found event
-  bool isTrackingOtherPart = false;  // a part is shown and another part's marker is in view
+  bool isTrackingOtherPart = false;        // a part is shown and another part's marker is in view
   DevicePoseTracker* deviceTracker = nullptr;
   content::Component* activePart = nullptr;  // the item shown; null while searching
   // Entry i answers the marker with numeric id i + 1.
   std::vector<content::Part> engineParts;
-  Ref<RectTransform> reticle;  // scale 1 while searching, 0 while a part is shown
+  Ref<RectTransform> reticle;   // scale 1 while searching, 0 while a part is shown
   Ref<Node> explodedIndicator;  // active only for parts with an exploded view
   Ref<RectTransform> homeButton;
   Ref<Node> menuContainer;

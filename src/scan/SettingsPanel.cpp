@@ -1,9 +1,8 @@
 #include "scan/SettingsPanel.h"
 
-#include "content/Captions.h"
-
 #include <algorithm>
 
+#include "content/Captions.h"
 #include "platform/core/Log.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Easing.h"
@@ -106,8 +105,8 @@ void SettingsPanel::ToggleNarration() {
 
 void SettingsPanel::showNarration(bool automatic) {
   if (narrationLabel)
-    narrationLabel->setText(
-        content::localizedCaption(node(), automatic ? "Narration (Automatic)" : "Narration (Manual)"));
+    narrationLabel->setText(content::localizedCaption(
+        node(), automatic ? "Narration (Automatic)" : "Narration (Manual)"));
 }
 
 }  // namespace el

@@ -74,9 +74,10 @@ Task Anchor::StartUp() {
   Node* bgNode = root ? root->child(0) : nullptr;
   Node* logoNode = bgNode ? bgNode->child(1) : nullptr;
   if (!rectOf(bgNode) || !rectOf(logoNode)) {
-    Log::error("The shell needs a persistent root whose child 0 is the background rect and whose "
-               "child 1 of that is the logo rect",
-               node());
+    Log::error(
+        "The shell needs a persistent root whose child 0 is the background rect and whose "
+        "child 1 of that is the logo rect",
+        node());
     co_return;
   }
   bg = rectOf(bgNode);
@@ -133,11 +134,14 @@ void Anchor::AnimateSplashHome() {
   tweenRightOffset(0, rightPad, 1);
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i])
-      tweenAnchorPosX(buttons[i].get(), 0, 1.25).setEase(Ease::InOutCubic).setDelay(0.05 * static_cast<double>(i));
+      tweenAnchorPosX(buttons[i].get(), 0, 1.25)
+          .setEase(Ease::InOutCubic)
+          .setDelay(0.05 * static_cast<double>(i));
 }
 
 void Anchor::AnimateSplashOut(std::string sceneName) {
-  if (Prefs::GetInt("language", 0) > 0 && sceneName != "Scan v3" && sceneName != "Motion") sceneName += "_my";
+  if (Prefs::GetInt("language", 0) > 0 && sceneName != "Scan v3" && sceneName != "Motion")
+    sceneName += "_my";
   if (sceneName == "Scan v3") Prefs::DeleteKey("chosenPart");
   if (!SceneManager::exists(sceneName)) {
     // Asked anyway so the log says which scene is missing; the home screen stays as it is
@@ -173,7 +177,10 @@ void Anchor::tweenRightOffset(float from, float to, double duration) {
   RectTransform* r = bg.get();
   if (!r) return;
   tweens()
-      .value(from, to, duration, [r](float v) { r->setOffsetMax({v, r->offsetMax().y}); })
+      .value(from, to, duration,
+             [r](float v) {
+               r->setOffsetMax({v, r->offsetMax().y});
+             })
       .setEase(Ease::InOutCubic)
       .setTarget(r);
 }
@@ -227,7 +234,8 @@ void Anchor::layOut() {
   }
   // Buttons waiting off-screen wait beyond the new right edge.
   for (auto& b : buttons)
-    if (b && !tweens().isTweening(b.get())) b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
+    if (b && !tweens().isTweening(b.get()))
+      b->setAnchoredPosition({bgWidth, b->anchoredPosition().y});
   // A curtain slid off to the left (a scan scene's) stays off the screen as it grows.
   Vec2 at = bg->anchoredPosition();
   if (!tweens().isTweening(bg.get()) && at.x + oldWidth <= 0)
@@ -242,7 +250,8 @@ void Anchor::ExitApp() {
 // ---------------------------------------------------------------- app events
 
 void Anchor::onPause(bool paused) {
-  if (paused && SceneManager::activeSceneName() != "ExplodedViewer2") Prefs::DeleteKey("chosenPart");
+  if (paused && SceneManager::activeSceneName() != "ExplodedViewer2")
+    Prefs::DeleteKey("chosenPart");
 }
 
 void Anchor::onQuit() { Prefs::DeleteKey("chosenPart"); }

@@ -21,8 +21,10 @@ void LocalizedText::apply(bool always) {
     if (!found) return;
     caption = found->english;
   }
-  if (language == 1 && caption == english && !malay.empty()) label->setText(malay);
-  else label->setText(content::localizedCaption(node(), caption));
+  if (language == 1 && caption == english && !malay.empty())
+    label->setText(malay);
+  else
+    label->setText(content::localizedCaption(node(), caption));
 }
 
 }  // namespace el

@@ -1,10 +1,10 @@
 #include "viewer/ExViewer2.h"
-#include "content/Captions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "content/Captions.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -142,7 +142,7 @@ void ExViewer2::Initialize() {
     ExplodedComponent& it = *item(i);
     if (selectorTemplate && sidebarContainer) {
       Node* copy = instantiate(*selectorTemplate->node(), sidebarContainer.get());
-      copy->setActive(true);  // the template itself is usually kept hidden
+      copy->setActive(true);                         // the template itself is usually kept hidden
       if (!it.name.empty()) copy->setName(it.name);  // scripts and dumps tell them apart
       if (auto* b = copy->getComponent<Button>())
         b->onClick.addListener([self, i] {
@@ -222,7 +222,9 @@ void ExViewer2::ToggleView() {
     else
       Log::warning(framed.name + " has no exploded position", node());
   }
-  if (explodeButtonLabel) explodeButtonLabel->setText(content::localizedCaption(node(), isExpanded ? "Collapse" : "Exploded View"));
+  if (explodeButtonLabel)
+    explodeButtonLabel->setText(
+        content::localizedCaption(node(), isExpanded ? "Collapse" : "Exploded View"));
 
   isAnimating = true;
   Ref<ExViewer2> self(this);

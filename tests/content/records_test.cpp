@@ -162,16 +162,36 @@ TEST_F(RecordsTest, LabelLanguages) {
     std::vector<size_t> kept;                    // titles of their own, kept
   };
   const Case cases[] = {
-      {"titles of their own are kept", {"Piston", "Omboh"}, true, {"Piston", "Omboh"},
-       {"English: Piston", "Malay: Piston"}, {1}},
-      {"a missing title takes the name", {"", ""}, true, {"Piston", "Piston"},
-       {"English: Piston", "Malay: Piston"}, {}},
-      {"an empty second slot stops after the first", {"", std::nullopt, "x"}, true,
-       {"Piston", "", "x"}, {"English: Piston", "keep", "keep"}, {}},
-      {"an empty first slot stops at once", {std::nullopt, "x"}, false, {"", "x"},
-       {"keep", "keep"}, {}},
-      {"a fourth slot keeps its label", {"a", "", "c", ""}, true, {"a", "Piston", "c", "Piston"},
-       {"English: Piston", "Malay: Piston", "Other: Piston", "keep"}, {0, 2}},
+      {"titles of their own are kept",
+       {"Piston", "Omboh"},
+       true,
+       {"Piston", "Omboh"},
+       {"English: Piston", "Malay: Piston"},
+       {1}},
+      {"a missing title takes the name",
+       {"", ""},
+       true,
+       {"Piston", "Piston"},
+       {"English: Piston", "Malay: Piston"},
+       {}},
+      {"an empty second slot stops after the first",
+       {"", std::nullopt, "x"},
+       true,
+       {"Piston", "", "x"},
+       {"English: Piston", "keep", "keep"},
+       {}},
+      {"an empty first slot stops at once",
+       {std::nullopt, "x"},
+       false,
+       {"", "x"},
+       {"keep", "keep"},
+       {}},
+      {"a fourth slot keeps its label",
+       {"a", "", "c", ""},
+       true,
+       {"a", "Piston", "c", "Piston"},
+       {"English: Piston", "Malay: Piston", "Other: Piston", "keep"},
+       {0, 2}},
       {"no slots", {}, false, {}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -228,7 +248,7 @@ TEST_F(RecordsTest, EnableHologramsSwitchesTheRenderersFoundOnTheFirstCall) {
   part.centerHologram = &center;
   part.EnableHolograms(false);
   EXPECT_FALSE(top->enabled());
-  EXPECT_FALSE(inactive->enabled());  // inactive nodes included
+  EXPECT_FALSE(inactive->enabled());   // inactive nodes included
   EXPECT_FALSE(hidden->activeSelf());  // active flags untouched
   EXPECT_TRUE(hologram.activeSelf());
   EXPECT_TRUE(centerRenderer->enabled());  // the other hologram is separate

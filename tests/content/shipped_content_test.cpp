@@ -83,7 +83,8 @@ void expectTextsOfDetail(const std::vector<content::Localization>& own, const co
     EXPECT_EQ(own[i].name, d.language[i].name) << who << " language " << i;
     EXPECT_EQ(own[i].description, d.language[i].description) << who << " language " << i;
     EXPECT_EQ(own[i].nameVO.get(), d.language[i].nameVO.get()) << who << " language " << i;
-    EXPECT_EQ(own[i].descriptionVO.get(), d.language[i].descriptionVO.get()) << who << " language " << i;
+    EXPECT_EQ(own[i].descriptionVO.get(), d.language[i].descriptionVO.get())
+        << who << " language " << i;
   }
 }
 
@@ -126,13 +127,15 @@ TEST_F(ShippedContentTest, ScanPartsCarryTheirDetailsAndLineUpWithTheViewer) {
       const content::Component& s = p.subcomponents[i];
       ASSERT_TRUE(s.detail);
       expectTextsOfDetail(s.language, *s.detail, s.detail->name);
-      EXPECT_EQ(s.hologram.get(), p.hologram.get()) << "the part's hologram stays while a component is shown";
+      EXPECT_EQ(s.hologram.get(), p.hologram.get())
+          << "the part's hologram stays while a component is shown";
       EXPECT_TRUE(s.preview && s.centerHologram) << s.detail->name;
       EXPECT_EQ(v.subcomponents[i].detail.get(), s.detail.get()) << s.detail->name;
       ASSERT_TRUE(v.subcomponents[i].mesh && v.subcomponents[i].destination);
       // The viewer colours a component through its children: renderers sit below it.
       EXPECT_FALSE(v.subcomponents[i].mesh->getComponent<Renderer>()) << s.detail->name;
-      EXPECT_FALSE(v.subcomponents[i].mesh->getComponentsInChildren<Renderer>(true).empty()) << s.detail->name;
+      EXPECT_FALSE(v.subcomponents[i].mesh->getComponentsInChildren<Renderer>(true).empty())
+          << s.detail->name;
     }
   }
   EXPECT_GE(withComponents, 3);
@@ -144,7 +147,8 @@ TEST_F(ShippedContentTest, EveryPartHasOnePictureAndTheMarkerSlotIsThere) {
   ASSERT_TRUE(scanner);
   std::map<int, ImageTargetTrackableEventHandler*> pictures;
   for (auto* h : scan.findComponents<ImageTargetTrackableEventHandler>(true)) {
-    EXPECT_TRUE(pictures.emplace(h->engineComponent, h).second) << "two pictures for part " << h->engineComponent;
+    EXPECT_TRUE(pictures.emplace(h->engineComponent, h).second)
+        << "two pictures for part " << h->engineComponent;
     auto* t = h->node()->getComponent<Trackable>();
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isImageTarget());

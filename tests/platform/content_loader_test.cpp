@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Content.h"
@@ -47,19 +46,24 @@ class ContentTest : public ::testing::Test {
     registerBehaviour<Holder>();
     Log::setEcho(false);
     Log::clear();
-    dir = fs::path(::testing::TempDir()) / ("content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir =
+        fs::path(::testing::TempDir()) /
+        ("content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "pictures");
     // The smallest PNG header the picture reader accepts: 2 x 3 pixels.
-    const unsigned char png[24] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0,   2,   0,  0,  0,  3};
-    std::ofstream(dir / "pictures/p.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
+    const unsigned char png[24] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,  0,  0,  2,  0, 0, 0, 3};
+    std::ofstream(dir / "pictures/p.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png), 24);
     content = std::make_unique<Content>(dir);
     setCurrentContent(content.get());
   }
   void TearDown() override { setCurrentContent(nullptr); }
-  void write(const std::string& scene, const std::string& text) { std::ofstream(dir / "scenes" / (scene + ".json")) << text; }
+  void write(const std::string& scene, const std::string& text) {
+    std::ofstream(dir / "scenes" / (scene + ".json")) << text;
+  }
   bool build(const std::string& scene) {
     Scene s(scene, 0);
     return content->buildScene(scene, s);
@@ -119,7 +123,8 @@ TEST_F(ContentTest, BrokenScenesAreRefusedNamingFilePlaceAndExpectation) {
   for (auto& c : cases) {
     write("Bad", c.json);
     EXPECT_FALSE(build("Bad")) << c.json;
-    EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors();
+    EXPECT_NE(errors().find(c.message), std::string::npos)
+        << "wanted: " << c.message << "\ngot: " << errors();
     EXPECT_TRUE(Log::contains(c.message));
   }
 }
@@ -127,7 +132,8 @@ TEST_F(ContentTest, BrokenScenesAreRefusedNamingFilePlaceAndExpectation) {
 // Numbers past what their field holds, and nesting past what anything recursive could walk: each
 // is refused with the file and place, and nothing aborts or overflows the stack.
 TEST_F(ContentTest, HostileNumbersAndNestingAreRefusedNamingFileAndPlace) {
-  auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+  auto nested = [](int depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
     std::string s;
     for (int i = 0; i < depth; ++i) s += open;
     s += inner;
@@ -142,39 +148,53 @@ TEST_F(ContentTest, HostileNumbersAndNestingAreRefusedNamingFileAndPlace) {
   } cases[] = {
       {R"({"nodes": [{"name": "R",
           "position": [1e999, 0, 0]}]})",
-       "assets/scenes/Bad.json: not valid JSON: number overflow parsing '1e999' at line 2, column 24"},
+       "assets/scenes/Bad.json: not valid JSON: number overflow parsing '1e999' at line 2, column "
+       "24"},
       {R"({"nodes": [], "x": [1, -2e400]})",
        "not valid JSON: number overflow parsing '-2e400' at line 1, column 24"},
       {R"({"nodes": [{"name": "R", "position": [1e308, 0, 0]}]})",
-       "assets/scenes/Bad.json: nodes[0].position: expected a list of 3 numbers between -3.4e38 and 3.4e38"},
+       "assets/scenes/Bad.json: nodes[0].position: expected a list of 3 numbers between -3.4e38 "
+       "and 3.4e38"},
       {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "size": -1e308}]}]})",
-       "nodes[0].components[0] (Holder).size: expected a number between -3.4e38 and 3.4e38, found -1e+308"},
+       "nodes[0].components[0] (Holder).size: expected a number between -3.4e38 and 3.4e38, found "
+       "-1e+308"},
       {R"({"nodes": [{"name": "R", "components": [{"type": "Image", "color": [1, 1e300, 1, 1]}]}]})",
-       "nodes[0].components[0] (Image).color: expected a list of 4 numbers between -3.4e38 and 3.4e38"},
+       "nodes[0].components[0] (Image).color: expected a list of 4 numbers between -3.4e38 and "
+       "3.4e38"},
       {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": 99999999999}]}]})",
        "(Holder).count: expected an integer from -2147483648 to 2147483647, found 99999999999"},
       {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": -2147483649}]}]})",
        "(Holder).count: expected an integer from -2147483648 to 2147483647"},
       {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "picture": "data/overflow.json"}]}]})",
-       "(Holder).picture: the asset \"data/overflow.json\" is not valid JSON: number overflow parsing '1e999'"},
+       "(Holder).picture: the asset \"data/overflow.json\" is not valid JSON: number overflow "
+       "parsing '1e999'"},
       // A node tree ten thousand deep, as the recursive scene builder would have walked it.
-      {R"({"nodes": [)" + nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
-       "assets/scenes/Bad.json: /nodes/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"},
-      {R"({"nodes": [)" + nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
+      {R"({"nodes": [)" +
+           nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
+       "assets/scenes/Bad.json: "
+       "/nodes/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"},
+      {R"({"nodes": [)" +
+           nested(10000, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}",
        "/children/0: nested deeper than 128 levels"},
       // A hundred thousand lists in a field, and the same left open.
-      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": )" + nested(100000, "[", "1", "]") + "}]}]}",
-       "assets/scenes/Bad.json: /nodes/0/components/0/count/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      {R"({"nodes": [{"name": "R", "components": [{"type": "Holder", "count": )" +
+           nested(100000, "[", "1", "]") + "}]}]}",
+       "assets/scenes/Bad.json: "
+       "/nodes/0/components/0/count/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
       {nested(100000, "[", "", ""), "nested deeper than 128 levels"},
-      {"{\"nodes\": [], \"a/b~c\": " + nested(200, "[", "", "") , "assets/scenes/Bad.json: /a~1b~0c/0/0/0/"},
+      {"{\"nodes\": [], \"a/b~c\": " + nested(200, "[", "", ""),
+       "assets/scenes/Bad.json: /a~1b~0c/0/0/0/"},
   };
   for (auto& c : cases) {
     write("Bad", c.json);
     EXPECT_FALSE(build("Bad")) << c.json.substr(0, 200);
-    EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors().substr(0, 2000);
+    EXPECT_NE(errors().find(c.message), std::string::npos)
+        << "wanted: " << c.message << "\ngot: " << errors().substr(0, 2000);
   }
   // The limit is on nesting, not on size: a wide tree at the limit loads.
-  write("Deep", R"({"nodes": [)" + nested(62, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") + "]}");
+  write("Deep", R"({"nodes": [)" +
+                    nested(62, R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}") +
+                    "]}");
   EXPECT_TRUE(build("Deep")) << errors().substr(0, 2000);
 }
 
@@ -198,7 +218,8 @@ TEST_F(ContentTest, AWrongValueIsQuotedShortWhateverItsSize) {
     nlohmann::json fields = {{"count", std::move(c.value)}};
     std::vector<std::string> problems;
     Holder h;
-    readFields(fields, [&](Fields& f) { h.describe(f); }, "here", {}, problems);
+    readFields(
+        fields, [&](Fields& f) { h.describe(f); }, "here", {}, problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "here.count: expected an integer, found " + c.quoted);
   }
@@ -238,7 +259,8 @@ TEST_F(ContentTest, CopiesOfATreePointAtTheirOwnNodes) {
   auto* h = copy->getComponent<Holder>();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->count, 7);
-  EXPECT_EQ(h->nodes[0].get(), copy->find("Inner")) << "a reference inside the copy points at the copy";
+  EXPECT_EQ(h->nodes[0].get(), copy->find("Inner"))
+      << "a reference inside the copy points at the copy";
   EXPECT_EQ(h->nodes[1].get(), parent) << "a reference outside stays";
   EXPECT_TRUE(h->created());
 }
@@ -302,7 +324,8 @@ class ExpansionTest : public ContentTest {
     put("models/piston.json", R"({"name": "Piston", "children": [
         {"name": "Crown", "position": [0, 0.1, 0], "components": [{"type": "MeshRenderer", "primitive": "cylinder", "color": "#808080"}]},
         {"name": "Skirt", "components": [{"type": "MeshRenderer", "primitive": "box"}]}]})");
-    put("details/piston.json", R"({"type": "Detail", "name": "Piston", "videoURL": "asset://videos/piston.html",
+    put("details/piston.json",
+        R"({"type": "Detail", "name": "Piston", "videoURL": "asset://videos/piston.html",
         "language": [{"name": "Piston", "description": "Moves up and down."}, {"name": "Omboh", "description": "Bergerak turun naik."}]})");
   }
   void put(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
@@ -340,7 +363,8 @@ TEST_F(ExpansionTest, AnInstanceIsTheFilesTreeWithItsOwnTransformAndOverrides) {
 }
 
 TEST_F(ExpansionTest, AnOverlayIsItsBaseWithItsChangesAndLanguage) {
-  put("scenes/Base.json", R"({"nodes": [{"name": "Canvas", "children": [{"name": "Title", "active": true}]},
+  put("scenes/Base.json",
+      R"({"nodes": [{"name": "Canvas", "children": [{"name": "Title", "active": true}]},
                                         {"instance": "models/piston.json"}]})");
   put("scenes/Base_my.json", R"({"base": "Base", "language": 1, "nodes": {
       "Canvas/Title": {"active": false}, "Piston/Skirt": {"children": [{"instance": "models/piston.json#Crown"}]}}})");
@@ -384,22 +408,29 @@ TEST_F(ExpansionTest, MistakesAreRefusedNamingFileAndPlace) {
     const char* message;
   } cases[] = {
       {R"({"nodes": [{"instance": "models/none.json"}]})",
-       "assets/scenes/Bad.json: nodes[0].instance: the node file \"models/none.json\": cannot be read"},
-      {R"({"nodes": [{"instance": "models/piston.json#Rod"}]})", "nodes[0].instance: the node file \"models/piston.json\" has no node \"Rod\""},
-      {R"({"nodes": [{"instance": "../piston.json"}]})", "nodes[0].instance: \"../piston.json\" is not a path under assets/"},
+       "assets/scenes/Bad.json: nodes[0].instance: the node file \"models/none.json\": cannot be "
+       "read"},
+      {R"({"nodes": [{"instance": "models/piston.json#Rod"}]})",
+       "nodes[0].instance: the node file \"models/piston.json\" has no node \"Rod\""},
+      {R"({"nodes": [{"instance": "../piston.json"}]})",
+       "nodes[0].instance: \"../piston.json\" is not a path under assets/"},
       {R"({"nodes": [{"instance": 3}]})", "nodes[0].instance: expected the path of a node file"},
-      {R"({"nodes": [{"instance": "models/loop.json"}]})", "assets/models/loop.json: children[0].instance: \"models/loop.json\" instances itself"},
+      {R"({"nodes": [{"instance": "models/loop.json"}]})",
+       "assets/models/loop.json: children[0].instance: \"models/loop.json\" instances itself"},
       {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Rod": {"active": false}}}]})",
        "nodes[0].overrides.Rod: \"models/piston.json\" has no node \"Rod\""},
       {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Crown": {"components": {"Label": {"text": "x"}}}}}]})",
        "nodes[0].overrides.Crown.components.Label: the node has no Label to change"},
       {R"({"nodes": [{"instance": "models/piston.json", "overrides": {"Crown": {"colour": "#fff"}}}]})",
        "nodes[0].overrides.Crown.colour: unknown change"},
-      {R"({"base": "Nowhere"})", "assets/scenes/Bad.json: base: the base scene \"Nowhere\": cannot be read"},
-      {R"({"base": "Other_my"})", "assets/scenes/Other_my.json: base: the scene \"Other_my\" is its own base"},
+      {R"({"base": "Nowhere"})",
+       "assets/scenes/Bad.json: base: the base scene \"Nowhere\": cannot be read"},
+      {R"({"base": "Other_my"})",
+       "assets/scenes/Other_my.json: base: the scene \"Other_my\" is its own base"},
       {R"({"base": "Good", "nodes": {"Missing/Node": {"active": false}}})",
        "assets/scenes/Bad.json: nodes.Missing/Node: the base scene has no node \"Missing/Node\""},
-      {R"({"base": "Good", "language": 7})", "assets/scenes/Bad.json: language: expected 0 (English) or 1 (Malay)"},
+      {R"({"base": "Good", "language": 7})",
+       "assets/scenes/Bad.json: language: expected 0 (English) or 1 (Malay)"},
       {R"({"base": "Good", "extra": 1})", "assets/scenes/Bad.json: extra: unknown overlay field"},
   };
   put("scenes/Good.json", R"({"nodes": [{"name": "R"}]})");
@@ -408,7 +439,8 @@ TEST_F(ExpansionTest, MistakesAreRefusedNamingFileAndPlace) {
     Scene s("Bad", 0);
     EXPECT_FALSE(content->buildScene("Bad", s)) << c.scene;
     EXPECT_TRUE(s.roots().empty());
-    EXPECT_NE(errors().find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << errors();
+    EXPECT_NE(errors().find(c.message), std::string::npos)
+        << "wanted: " << c.message << "\ngot: " << errors();
   }
 }
 

@@ -1,5 +1,7 @@
 // The runtime: lifecycle hooks, the order of one frame, tasks, calls by name, scenes, events.
 
+#include "platform/core/Runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tween.h"
 
@@ -31,8 +32,12 @@ class Probe : public Component {
   void onCreate() override { g_trace.push_back(tag + ".create"); }
   void onEnable() override { g_trace.push_back(tag + ".enable"); }
   void onStart() override { g_trace.push_back(tag + ".start"); }
-  void onFixedStep() override { if (traceSteps) g_trace.push_back(tag + ".fixed"); }
-  void onFrame() override { if (traceSteps) g_trace.push_back(tag + ".frame"); }
+  void onFixedStep() override {
+    if (traceSteps) g_trace.push_back(tag + ".fixed");
+  }
+  void onFrame() override {
+    if (traceSteps) g_trace.push_back(tag + ".frame");
+  }
   void onDisable() override { g_trace.push_back(tag + ".disable"); }
   void onDestroy() override { g_trace.push_back(tag + ".destroy"); }
   void Ping() { g_trace.push_back(tag + ".ping"); }
@@ -104,8 +109,10 @@ TEST_F(RuntimeTest, TasksWaitScaledOrRealTimeAndStopWithTheirNode) {
   ASSERT_TRUE(rt.loadNow("A"));
   auto* p = root()->getComponent<Probe>();
   auto mark = [](std::string what, bool real) -> Task {
-    if (real) co_await realSeconds(0.5);
-    else co_await seconds(0.5);
+    if (real)
+      co_await realSeconds(0.5);
+    else
+      co_await seconds(0.5);
     g_trace.push_back(what);
   };
   rt.frame(1.0 / 60);
@@ -145,7 +152,8 @@ TEST_F(RuntimeTest, AnAwaitedTaskRunsInPlaceOfItsCaller) {
   p->startTask(outer());
   EXPECT_EQ(g_trace, (std::vector<std::string>{"outer.begin", "inner.begin"}));
   rt.frame(1.0 / 60);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"outer.begin", "inner.begin", "inner.end", "outer.end"}));
+  EXPECT_EQ(g_trace,
+            (std::vector<std::string>{"outer.begin", "inner.begin", "inner.end", "outer.end"}));
 }
 
 // Starts a task that waits one frame from the place its row names, and notes the frames the
@@ -243,7 +251,8 @@ TEST_F(RuntimeTest, BackgroundLoadsCompleteOnALaterFrameAndPersistentNodesSurviv
   SceneManager::dontDestroyOnLoad(keep);
   std::vector<std::string> events;
   rt.sceneLoaded.subscribe([&](Scene& s, LoadMode) { events.push_back("loaded " + s.name()); });
-  rt.activeSceneChanged.subscribe([&](Scene*, Scene& s) { events.push_back("active " + s.name()); });
+  rt.activeSceneChanged.subscribe(
+      [&](Scene*, Scene& s) { events.push_back("active " + s.name()); });
 
   auto op = SceneManager::loadSceneAsync(1);
   EXPECT_FALSE(op->isDone);
@@ -268,8 +277,10 @@ class Single : public Component {
  public:
   static Ref<Single> first;
   void onCreate() override {
-    if (!first) first = this;
-    else if (first.get() != this) node()->destroy();
+    if (!first)
+      first = this;
+    else if (first.get() != this)
+      node()->destroy();
   }
 };
 Ref<Single> Single::first;

@@ -3,12 +3,12 @@
 
 #include "platform/store/Settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -428,7 +428,8 @@ TEST_F(StoreTest, LockedFileIsLeftAlone) {
 // even when the tests run as root (as in CI). 77 when the child cannot drop its rights.
 int asOrdinaryUser(const std::function<int()>& body) {
   return inChild([&] {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       return 77;
     return body();
   });
@@ -480,11 +481,14 @@ TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
       writeFile(file, bytes);
     }
     std::vector<std::pair<fs::path, std::string>> before;
-    for (const auto& e : fs::directory_iterator(folder)) before.push_back({e.path(), readFile(e.path())});
+    for (const auto& e : fs::directory_iterator(folder))
+      before.push_back({e.path(), readFile(e.path())});
     for (auto& [p, bytes] : before) fs::permissions(p, c.file);
     fs::permissions(folder, c.folder);
     // The ordinary user owns the folder, so that only the modes above stand in the way.
-    if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
 
     auto use = [&] {
       Log::clear();
@@ -494,7 +498,9 @@ TEST_F(StoreTest, AReadOnlyFileIsUsedAndLeftAsItIs) {
       s.setInt("language", 2);
       s.deleteKey("student");
       if (s.getInt("language") != 2 || s.hasKey("student")) return 12;
-      if (Log::lines().size() != 1 || logCount(LogLevel::Warning, "cannot be written (read-only)") != 1) return 13;
+      if (Log::lines().size() != 1 ||
+          logCount(LogLevel::Warning, "cannot be written (read-only)") != 1)
+        return 13;
       return 0;
     };
     int how;

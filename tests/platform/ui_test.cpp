@@ -88,7 +88,8 @@ TEST_F(UiTest, OffsetsMoveEdgesAndCanvasScalesToTheScreen) {
 }
 
 TEST_F(UiTest, DimensionChangesReachStretchedChildrenOnly) {
-  RectTransform* panel = addRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+  RectTransform* panel =
+      addRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
   RectTransform* stretched = addRect(panel->node(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   RectTransform* fixed = addRect(panel->node(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50});
   auto* cs = stretched->node()->addComponent<Counter>();
@@ -112,14 +113,18 @@ TEST_F(UiTest, SettingTheLocalPositionMovesTheAnchoredPosition) {
 }
 
 TEST_F(UiTest, ALayoutGroupStacksActiveChildrenInOrder) {
-  RectTransform* list = addRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {300, 10});
+  RectTransform* list =
+      addRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {300, 10});
   auto* layout = list->node()->addComponent<LayoutGroup>();
   layout->spacing = 10;
   layout->paddingStart = 5;
   layout->fitContent = true;
-  RectTransform* a = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {100, 50});
-  RectTransform* hidden = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
-  RectTransform* b = addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 30});
+  RectTransform* a =
+      addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {100, 50});
+  RectTransform* hidden =
+      addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+  RectTransform* b =
+      addRect(list->node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 30});
   hidden->node()->setActive(false);
   layout->rebuild();
   // The list's top edge is at the canvas centre (y = 540 px); children go down from it.
@@ -142,7 +147,8 @@ TEST(RichTextTest, RunsTagsAndVisibleCharacters) {
   struct Case {
     std::string text;
     int visible;
-  } cases[] = {{"<b>Omboh</b>", 5}, {"Injap <color=red>masuk</color>", 11}, {"naïve", 5}, {"a < b", 5}};
+  } cases[] = {
+      {"<b>Omboh</b>", 5}, {"Injap <color=red>masuk</color>", 11}, {"naïve", 5}, {"a < b", 5}};
   for (auto& c : cases) EXPECT_EQ(visibleCharacterCount(c.text), c.visible) << c.text;
 
   Label l;
@@ -185,11 +191,12 @@ TEST_F(UiTest, ABoundCallToADuplicateThatRemovesItselfReachesTheLiveInstance) {
   auto* dupCounter = dup->addChild("Menu")->addComponent<Counter>();
   auto* button = canvasNode->addChild("Go")->addComponent<Button>();
   std::vector<std::string> errors;
-  RefResolver inDuplicate = [dupCounter](const nlohmann::json&, const RefType&, std::string&) -> Object* {
-    return dupCounter;
-  };
-  readFields(nlohmann::json::parse(R"({"onClick": {"calls": [{"target": "Shell/Menu", "method": "Hit"}]}})"),
-             [button](Fields& f) { button->describe(f); }, "Go", inDuplicate, errors);
+  RefResolver inDuplicate = [dupCounter](const nlohmann::json&, const RefType&,
+                                         std::string&) -> Object* { return dupCounter; };
+  readFields(
+      nlohmann::json::parse(
+          R"({"onClick": {"calls": [{"target": "Shell/Menu", "method": "Hit"}]}})"),
+      [button](Fields& f) { button->describe(f); }, "Go", inDuplicate, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
   ASSERT_TRUE(button->click());
   EXPECT_EQ(dupCounter->clicks, 1) << "while it is not a duplicate, the call is its own";

@@ -3,16 +3,12 @@
 
 #include "platform/app/Url.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "platform/assets/Content.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 
 namespace el {
@@ -85,16 +81,18 @@ TEST_F(UrlOpenTest, OpensWithXdgOpenAndTheUrlAsOneArgument) {
 TEST_F(UrlOpenTest, RefusesWhatIsNotAWellFormedWebUrl) {
   Url::setHeadless(false);
   const std::string longest = "https://example.com/" + std::string(8 * 1024 - 20, 'a');
-  for (const std::string& bad : {std::string("www.example.com/x"), std::string("http://a b"), std::string("--help"),
-                                 std::string("file:///etc/passwd"), std::string("javascript:alert(1)"), std::string(),
-                                 std::string("https://user:pw@example.com/"), std::string("https://trusted.example@elsewhere/"),
-                                 std::string("http://@example.com/"), std::string("asset://user@videos/piston.html"),
-                                 longest + "a"}) {
+  for (const std::string& bad :
+       {std::string("www.example.com/x"), std::string("http://a b"), std::string("--help"),
+        std::string("file:///etc/passwd"), std::string("javascript:alert(1)"), std::string(),
+        std::string("https://user:pw@example.com/"),
+        std::string("https://trusted.example@elsewhere/"), std::string("http://@example.com/"),
+        std::string("asset://user@videos/piston.html"), longest + "a"}) {
     Log::clear();
     EXPECT_FALSE(Url::open(bad)) << bad.substr(0, 60);
     // The same line as every refusal, however long the address.
     ASSERT_EQ(Log::lines().size(), 1u);
-    EXPECT_EQ(Log::lines()[0].text.rfind("Not opening \"" + bad.substr(0, 20), 0), 0u) << Log::lines()[0].text;
+    EXPECT_EQ(Log::lines()[0].text.rfind("Not opening \"" + bad.substr(0, 20), 0), 0u)
+        << Log::lines()[0].text;
     EXPECT_LT(Log::lines()[0].text.size(), 300u);
   }
   EXPECT_TRUE(runs.empty());
@@ -118,8 +116,8 @@ TEST_F(UrlOpenTest, AssetPagesOpenAsTheirFileInsideTheContentOnly) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0][1], "file://" + fs::weakly_canonical(root / "videos/piston.html").string());
   for (const char* bad : {"asset://videos/missing.html", "asset://../url_assets/secret.txt",
-                          "asset://videos/piston%20rings.html",
-                          "asset:///etc/passwd", "asset://videos/../secret.txt"})
+                          "asset://videos/piston%20rings.html", "asset:///etc/passwd",
+                          "asset://videos/../secret.txt"})
     EXPECT_FALSE(Url::open(bad)) << bad;
   EXPECT_EQ(runs.size(), 1u);
   setCurrentContent(nullptr);

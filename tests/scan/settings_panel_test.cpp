@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AppFixture.h"
-#include "scan/SettingsPanel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scan/ARHandler.h"
+#include "scan/SettingsPanel.h"
+#include "support/AppFixture.h"
 
 namespace el {
 namespace {

@@ -1,10 +1,11 @@
 // The shell on the shipped "Home" scene plus two small scenes of the test's own.
 
+#include "shell/Anchor.h"
+
 #include "platform/store/Settings.h"
 #include "platform/ui/RectTransform.h"
-#include "shell/Anchor.h"
-#include "shell/PersistentObject.h"
 #include "platform/ui/UiTweens.h"
+#include "shell/PersistentObject.h"
 #include "support/AppFixture.h"
 
 namespace el {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AppFixture.h"
 #include "platform/app/Url.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/HomeScript.h"
+#include "support/AppFixture.h"
 
 namespace el {
 namespace {

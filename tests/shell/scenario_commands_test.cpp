@@ -54,7 +54,8 @@ class ScenarioCommandsTest : public ::testing::Test {
     auto button = [](const char* id, int x, int y) {
       return std::string(R"({"name": ")") + id + R"(", "components": [
           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-           "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [100, 50]},
+           "anchoredPosition": [)" +
+             std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [100, 50]},
           {"type": "Image"},
           {"type": "Button", "onClick": {"calls": [{"target": "Counter", "method": "Hit"}]}}]})";
     };
@@ -63,14 +64,16 @@ class ScenarioCommandsTest : public ::testing::Test {
        "children": [{"name": "Child", "position": [1, 0, 0], "scale": [0.5, 0.5, 0.5]}]},
       {"name": "UI", "components": [
         {"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [400, 300]}],
-       "children": [)" + button("Go", 10, 10) + ", " + button("Hidden", 150, 10) + R"(,
+       "children": [)" + button("Go", 10, 10) + ", " + button("Hidden", 150, 10) +
+                                                            R"(,
         {"name": "Cover", "components": [
           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
            "anchoredPosition": [140, 0], "sizeDelta": [200, 100]},
           {"type": "Image"}]},
         )" + button("Away", 390, 200) + R"(,
         {"name": "Panel", "scale": [0, 0, 0], "components": [
-          {"type": "RectTransform"}, {"type": "Image"}], "children": [)" + button("Close", 0, 0) + R"(]}
+          {"type": "RectTransform"}, {"type": "Image"}], "children": [)" +
+                                                            button("Close", 0, 0) + R"(]}
       ]}
     ]})";
     app::Options o;
@@ -175,7 +178,8 @@ TEST_F(ScenarioCommandsTest, EnabledPositionScaleAndCallsByName) {
       << out;
   tally->setEnabled(false);
   tally->invoke("Later", 10);
-  EXPECT_EQ(run("expect enabled Counter Tally false\nexpect invoking Counter Tally.Later true\n"), 0)
+  EXPECT_EQ(run("expect enabled Counter Tally false\nexpect invoking Counter Tally.Later true\n"),
+            0)
       << out;
   const struct {
     const char* line;

@@ -94,11 +94,13 @@ TEST_F(ScenarioNumbersTest, AWrongNumberFailsItsLineAndRunsNoFrame) {
       {"resize 800 15", "\"15\" is not a screen height in pixels (16 to 16384)"},
       {"resize 99999999999 600", "is not a screen width in pixels"},
       {"resize 800x 600", "\"800x\" is not a screen width"},
-      {"pref set k 99999999999", "\"99999999999\" is not a stored integer (-2147483648 to 2147483647)"},
+      {"pref set k 99999999999",
+       "\"99999999999\" is not a stored integer (-2147483648 to 2147483647)"},
       {"pref set k nan", "\"nan\" is not a value"},
       {"pref set k inf", "\"inf\" is not a value"},
       {"pref set k 1e999", "\"1e999\" is not a decimal"},
-      {"call Counter Counter.SetLanguage 99999999999", "is not an integer argument (-2147483648 to 2147483647)"},
+      {"call Counter Counter.SetLanguage 99999999999",
+       "is not an integer argument (-2147483648 to 2147483647)"},
       {"call Counter Counter.SetSpeed 1e300", "\"1e300\" is not a decimal argument"},
       {"expect field Counter Counter.language nan", "\"nan\" is not a value"},
       {"touch down 1e300 5", "\"1e300\" is not a number of pixels"},
@@ -123,7 +125,8 @@ TEST_F(ScenarioNumbersTest, NumbersInRangeDoWhatTheySay) {
   auto before = Time::frameCount();
   ASSERT_EQ(run("wait 0.5\nframes 3\nwait 0\nframes 0\n"), 0) << out;
   EXPECT_EQ(Time::frameCount() - before, 30 + 3);
-  ASSERT_EQ(run("pref set k 2147483647\nexpect pref k 2147483647\npref set n -2147483648\nexpect pref n -2147483648\n"
+  ASSERT_EQ(run("pref set k 2147483647\nexpect pref k 2147483647\npref set n -2147483648\nexpect "
+                "pref n -2147483648\n"
                 "call Counter Counter.SetLanguage 1\nexpect field Counter Counter.language 1\n"
                 "call Counter Counter.SetSpeed 2.5\nresize 800 600\n"),
             0)

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AppFixture.h"
 #include "platform/app/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -10,6 +9,7 @@
 #include "shell/MiscGameSettings.h"
 #include "shell/QuizMenu.h"
 #include "shell/SceneHelper.h"
+#include "support/AppFixture.h"
 
 namespace el {
 namespace {

@@ -102,7 +102,8 @@ class AppFixture : public ::testing::Test {
   // Starts the app in `scene` with the stored values of `prefs` only, adds the tree that
   // `build` makes to the scene as content would have it (its components wake as in a load) and
   // runs the first frame.
-  void startWithTree(const std::string& scene, const std::function<std::unique_ptr<Node>()>& build) {
+  void startWithTree(const std::string& scene,
+                     const std::function<std::unique_ptr<Node>()>& build) {
     ASSERT_TRUE(startApp(scene));
     Prefs::DeleteAll();
     for (auto& [key, value] : prefs_) Prefs::SetInt(key, value);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/AppFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "support/AppFixture.h"
 #include "viewer/ExViewer2.h"
 
 namespace el::testing {

@@ -1,14 +1,11 @@
 // `enginelab content check`.
 
-#include "tools/content/ContentFiles.h"
-
-
-
 #include "content/ContentTypes.h"
 #include "content/Detail.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
+#include "tools/content/ContentFiles.h"
 #include "tools/content/LayoutChecks.h"
 #include "tools/content/SceneViews.h"
 
@@ -16,14 +13,12 @@
 #define ENGINELAB_SOURCE_ASSETS "assets"
 #endif
 
-
 namespace el::tools {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
 
 struct CheckRun {
   Content& content;
@@ -69,8 +64,8 @@ const char* assetKindOf(const fs::path& file) {
   return nullptr;
 }
 
-// Every asset file outside scenes/ and the node-file folders, loaded as a reference to it would load it.
-// Model files are nodes, not typed assets: counted here, checked by checkModels.
+// Every asset file outside scenes/ and the node-file folders, loaded as a reference to it would
+// load it. Model files are nodes, not typed assets: counted here, checked by checkModels.
 void checkAssets(CheckRun& run) {
   std::vector<fs::path> files;
   std::error_code ec;
@@ -126,8 +121,8 @@ void checkLanguages(CheckRun& run) {
     const std::string file = "assets/" + path;
     for (int lang : {content::kEnglish, content::kMalay}) {
       const auto i = static_cast<size_t>(lang);
-      const std::string what = "missing " + std::string(content::Localization::languageNames[i]) +
-                               " text";
+      const std::string what =
+          "missing " + std::string(content::Localization::languageNames[i]) + " text";
       const std::string place = "language[" + std::to_string(i) + "]";
       if (i >= detail->language.size() || detail->language[i].isEmptySlot()) {
         run.report(file, place, what);
@@ -159,7 +154,8 @@ constexpr Check kChecks[] = {
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
     {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
-    {"pictures", [](CheckRun& r) { checkPictureRichness(r.content, r.views, r.reporter(), *r.out); }},
+    {"pictures",
+     [](CheckRun& r) { checkPictureRichness(r.content, r.views, r.reporter(), *r.out); }},
 };
 
 }  // namespace

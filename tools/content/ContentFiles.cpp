@@ -78,5 +78,4 @@ bool isType(const ojson& doc, std::string_view type) {
   return it != doc.end() && it->is_string() && it->get<std::string>() == type;
 }
 
-
 }  // namespace el::tools

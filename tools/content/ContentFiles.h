@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Fields.h"
 
@@ -23,7 +22,8 @@ bool readJson(const std::filesystem::path& file, ojson& out, std::string& error)
 // A failed write never leaves a half-written content file.
 bool writeJson(const std::filesystem::path& file, const ojson& doc, std::string& error);
 // Files under `dir` with extension `ext`, in a stable order.
-std::vector<std::filesystem::path> filesUnder(const std::filesystem::path& dir, std::string_view ext, bool recursive);
+std::vector<std::filesystem::path> filesUnder(const std::filesystem::path& dir,
+                                              std::string_view ext, bool recursive);
 std::string quoted(const std::string& s);
 
 // Lists the top-level field names of a record in the order its describe() gives them.
@@ -67,7 +67,8 @@ const std::vector<std::string>& fieldOrder() {
 }
 
 // Sets `key` of a JSON record; a key the file lacks goes where the record's describe() puts it.
-void setField(ojson& record, const std::string& key, const ojson& value, const std::vector<std::string>& order);
+void setField(ojson& record, const std::string& key, const ojson& value,
+              const std::vector<std::string>& order);
 bool isType(const ojson& doc, std::string_view type);
 
 struct Outcome {
@@ -78,6 +79,7 @@ struct Outcome {
 // The commands, on the assets folder `root`; each returns the exit status.
 int runLabel(const std::filesystem::path& root, std::ostream& out, std::ostream& err);
 int runNumber(const std::filesystem::path& root, std::ostream& out, std::ostream& err);
-int runCheck(const std::filesystem::path& root, std::ostream& out, const std::function<void()>& registerTypes);
+int runCheck(const std::filesystem::path& root, std::ostream& out,
+             const std::function<void()>& registerTypes);
 
 }  // namespace el::tools

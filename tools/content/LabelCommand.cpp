@@ -1,16 +1,12 @@
 // `enginelab content label`.
 
-#include "tools/content/ContentFiles.h"
-
-
-
 #include "content/Detail.h"
 #include "platform/assets/JsonFields.h"
+#include "tools/content/ContentFiles.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
 #endif
-
 
 namespace el::tools {
 
@@ -18,7 +14,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
 
 // A localization slot as the record loads it, so emptiness is judged by the record's own rule.
 // References only need to be set or not: any written reference stands for a placeholder clip.
@@ -30,7 +25,8 @@ content::Localization readSlot(const ojson& slot) {
     return &placeholder;
   };
   std::vector<std::string> ignored;  // check reports malformed slots
-  readFields(json(slot), [&loc](Fields& f) { loc.describe(f); }, "", anyClip, ignored);
+  readFields(
+      json(slot), [&loc](Fields& f) { loc.describe(f); }, "", anyClip, ignored);
   return loc;
 }
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "content/Captions.h"
 #include "platform/assets/Content.h"
@@ -27,7 +26,8 @@ void checkModels(const fs::path& root, const SceneViews& scenes, const Report& r
   std::vector<fs::path> files;
   std::error_code ec;
   for (const char* folder : kNodeFileFolders)
-    for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::end(it); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::end(it);
+         it.increment(ec))
       if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   std::vector<std::string> problems;
@@ -81,8 +81,10 @@ void checkCaptions(Content& content, const SceneViews& scenes, const Report& rep
       if (auto [it, fresh] = seen.emplace(c.english, i); !fresh)
         report(at + ".english: " + show(c.english) + " is in the table already at captions[" +
                std::to_string(it->second) + "]");
-      if (c.malay.empty()) report(at + ".malay: " + show(c.english) + " has no Malay text");
-      else malay.emplace(c.english, i);
+      if (c.malay.empty())
+        report(at + ".malay: " + show(c.english) + " has no Malay text");
+      else
+        malay.emplace(c.english, i);
     }
   }
   scenes.forEachComponent([&](const ComponentAt& c) {

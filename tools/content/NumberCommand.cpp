@@ -1,15 +1,11 @@
 // `enginelab content number`.
 
-#include "tools/content/ContentFiles.h"
-
-
-
 #include "content/Part.h"
+#include "tools/content/ContentFiles.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
 #define ENGINELAB_SOURCE_ASSETS "assets"
 #endif
-
 
 namespace el::tools {
 
@@ -17,7 +13,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
 
 struct PartListOwner {
   const char* behaviour;

@@ -2,30 +2,29 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "backends/vision/MarkerSheet.h"
+#include "backends/vision/PictureTracker.h"
+#include "backends/vision/Vision.h"
 #include "content/Detail.h"
 #include "content/Part.h"
 #include "content/PartCatalogue.h"
 #include "platform/app/Url.h"
 #include "platform/ar/Trackable.h"
 #include "platform/assets/Content.h"
-#include "backends/vision/MarkerSheet.h"
-#include "backends/vision/PictureTracker.h"
-#include "backends/vision/Vision.h"
 #include "platform/assets/Files.h"
 #include "tools/content/SceneViews.h"
 
 namespace el::tools {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using content::PartCatalogue;
+using nlohmann::json;
 
 namespace {
 
@@ -53,7 +52,8 @@ std::string detailPathOf(const json& record) {
 }
 
 const content::Detail* loadDetail(Content& content, const std::string& path, std::string& error) {
-  return dynamic_cast<const content::Detail*>(content.asset(path, refTypeOf<content::Detail>(), error));
+  return dynamic_cast<const content::Detail*>(
+      content.asset(path, refTypeOf<content::Detail>(), error));
 }
 
 // The catalogue when there is one that loads; `exists` tells a missing file from a broken one
@@ -63,13 +63,15 @@ const PartCatalogue* loadCatalogue(Content& content, bool& exists) {
   exists = fs::is_regular_file(content.root() / PartCatalogue::kPath, ec);
   if (!exists) return nullptr;
   std::string error;
-  return dynamic_cast<const PartCatalogue*>(content.asset(PartCatalogue::kPath, refTypeOf<PartCatalogue>(), error));
+  return dynamic_cast<const PartCatalogue*>(
+      content.asset(PartCatalogue::kPath, refTypeOf<PartCatalogue>(), error));
 }
 
 // A numbered part name "12: Oil Sump": its number and the name after it.
 bool splitNumbered(const std::string& name, size_t& number, std::string& rest) {
   size_t colon = name.find(": ");
-  if (colon == 0 || colon == std::string::npos || name.find_first_not_of("0123456789") != colon) return false;
+  if (colon == 0 || colon == std::string::npos || name.find_first_not_of("0123456789") != colon)
+    return false;
   number = std::stoul(name.substr(0, colon));
   rest = name.substr(colon + 2);
   return true;
@@ -90,7 +92,8 @@ std::set<std::string> pictures(const SceneViews& scenes) {
   std::set<std::string> out;
   scenes.forEachComponent([&](const ComponentAt& c) {
     if (c.type == "Trackable" && c.fields.value("kind", "imageTarget") == "imageTarget")
-      if (auto p = c.fields.find("picture"); p != c.fields.end() && p->is_string() && !p->get<std::string>().empty())
+      if (auto p = c.fields.find("picture");
+          p != c.fields.end() && p->is_string() && !p->get<std::string>().empty())
         out.insert(p->get<std::string>());
   });
   return out;
@@ -122,7 +125,8 @@ void checkCatalogue(Content& content, const fs::path& root, const Report& report
       if (!loadDetail(content, detail, error)) report(at + show(id) + ": its Detail: " + error);
     }
     const std::string model = PartCatalogue::modelPath(id);
-    if (!fs::is_regular_file(root / model, ec)) report(at + show(id) + " has no model \"" + model + "\"");
+    if (!fs::is_regular_file(root / model, ec))
+      report(at + show(id) + " has no model \"" + model + "\"");
   }
 }
 
@@ -134,13 +138,15 @@ void checkPartOrder(Content& content, const SceneViews& scenes, const Report& re
     forEachPartList(c, [&](const json& list, const std::string& place, const Owner& owner) {
       if (!catalogue) {
         if (!exists && !missingReported)
-          report(kCatalogueFile + ": missing; the part list " + c.scene.file + ": " + place + " follows it");
+          report(kCatalogueFile + ": missing; the part list " + c.scene.file + ": " + place +
+                 " follows it");
         missingReported = true;
         return;
       }
       const auto& ids = catalogue->parts;
       auto opens = [&](size_t i) {
-        return owner.viewer ? "\"chosenPart\" " + std::to_string(i + 1) : "marker " + std::to_string(i + 1);
+        return owner.viewer ? "\"chosenPart\" " + std::to_string(i + 1)
+                            : "marker " + std::to_string(i + 1);
       };
       for (size_t i = 0; i < list.size(); ++i) {
         const std::string at = c.scene.file + ": " + place + "[" + std::to_string(i) + "]";
@@ -154,15 +160,17 @@ void checkPartOrder(Content& content, const SceneViews& scenes, const Report& re
         const std::string want = PartCatalogue::detailPath(ids[i]);
         const std::string detail = detailPathOf(entry);
         if (detail != want)
-          report(at + ".detail: " + (detail.empty() ? "none" : show(detail)) + ", but part " + std::to_string(i) +
-                 " of " + kCatalogueFile + " (" + opens(i) + ") is " + show(ids[i]) + ": expected " + show(want));
+          report(at + ".detail: " + (detail.empty() ? "none" : show(detail)) + ", but part " +
+                 std::to_string(i) + " of " + kCatalogueFile + " (" + opens(i) + ") is " +
+                 show(ids[i]) + ": expected " + show(want));
         if (auto index = entry.find("index"); index != entry.end() && *index != json(i + 1))
-          report(at + ".index: " + index->dump() + ", expected " + std::to_string(i + 1) + " (" + opens(i) + ")");
+          report(at + ".index: " + index->dump() + ", expected " + std::to_string(i + 1) + " (" +
+                 opens(i) + ")");
       }
       if (list.size() < ids.size())
-        report(c.scene.file + ": " + place + ": " + std::to_string(list.size()) + " entries for the " +
-               std::to_string(ids.size()) + " parts of " + kCatalogueFile + ": none from " + show(ids[list.size()]) +
-               " (" + opens(list.size()) + ") on");
+        report(c.scene.file + ": " + place + ": " + std::to_string(list.size()) +
+               " entries for the " + std::to_string(ids.size()) + " parts of " + kCatalogueFile +
+               ": none from " + show(ids[list.size()]) + " (" + opens(list.size()) + ") on");
     });
   });
 }
@@ -184,17 +192,18 @@ void checkPictureTargets(const SceneViews& scenes, const Report& report) {
     auto k = c.fields.find("engineComponent");
     if (k == c.fields.end() || !k->is_number_integer() || k->get<long>() < 0 ||
         k->get<size_t>() >= list->size()) {
-      report(at + (k == c.fields.end() ? "missing" : k->dump()) + ", not a position in " + listPlace + " (it lists " +
-             std::to_string(list->size()) + ")");
+      report(at + (k == c.fields.end() ? "missing" : k->dump()) + ", not a position in " +
+             listPlace + " (it lists " + std::to_string(list->size()) + ")");
       return;
     }
     const size_t i = k->get<size_t>();
     const json& entry = (*list)[i];
-    const std::string hologram = entry.is_object() ? entry.value("hologram", std::string()) : std::string();
+    const std::string hologram =
+        entry.is_object() ? entry.value("hologram", std::string()) : std::string();
     if (hologram != c.nodePath && hologram.rfind(c.nodePath + "/", 0) != 0)
       report(at + std::to_string(i) + " selects " + listPlace + "[" + std::to_string(i) + "] (" +
-             show(detailPathOf(entry)) + "), whose hologram " + show(hologram) + " is not on this picture target " +
-             show(c.nodePath));
+             show(detailPathOf(entry)) + "), whose hologram " + show(hologram) +
+             " is not on this picture target " + show(c.nodePath));
   });
 }
 
@@ -226,19 +235,23 @@ void checkPartRecords(Content& content, const SceneViews& scenes, const Report& 
         std::string rest;
         if (splitNumbered(own, number, rest)) {
           auto pos = positions.find(path);
-          std::string want = content::numberedPartName(pos != positions.end() ? pos->second : number, d->name);
+          std::string want =
+              content::numberedPartName(pos != positions.end() ? pos->second : number, d->name);
           if (own != want)
             report(at + ".name: " + show(own) + " differs from " + detailName +
-                   (pos != positions.end() ? " as part " + std::to_string(pos->second) + " of " + kCatalogueFile : "") +
+                   (pos != positions.end()
+                        ? " as part " + std::to_string(pos->second) + " of " + kCatalogueFile
+                        : "") +
                    ": " + show(want));
         } else if (c.type != "ExViewer2" && own != d->name) {
           report(at + ".name: " + show(own) + " differs from " + detailName + ": " + show(d->name));
         }
       }
-      if (auto v = record.find("videoURL"); v != record.end() && v->is_string() && !d->videoURL.empty() &&
+      if (auto v = record.find("videoURL"); v != record.end() && v->is_string() &&
+                                            !d->videoURL.empty() &&
                                             v->get<std::string>() != d->videoURL)
-        report(at + ".videoURL: " + show(v->get<std::string>()) + " differs from " + detailName + ": " +
-               show(d->videoURL));
+        report(at + ".videoURL: " + show(v->get<std::string>()) + " differs from " + detailName +
+               ": " + show(d->videoURL));
       auto own = record.find("language");
       if (own == record.end() || !own->is_array()) return;
       for (size_t k = 0; k < d->language.size() && k < 2; ++k) {
@@ -249,9 +262,11 @@ void checkPartRecords(Content& content, const SceneViews& scenes, const Report& 
         }
         for (const char* key : {"name", "description"}) {
           std::string mine = (*own)[k].value(key, "");
-          const std::string& theirs = key[0] == 'n' ? d->language[k].name : d->language[k].description;
+          const std::string& theirs =
+              key[0] == 'n' ? d->language[k].name : d->language[k].description;
           if (mine != theirs)
-            report(slot + "." + key + ": " + show(mine) + " differs from " + detailName + ": " + show(theirs));
+            report(slot + "." + key + ": " + show(mine) + " differs from " + detailName + ": " +
+                   show(theirs));
         }
       }
     });
@@ -262,7 +277,8 @@ void checkVideoLinks(Content& content, const SceneViews& scenes, const Report& r
   for (const auto& [path, asset] : content.loadedAssets()) {
     const auto* d = dynamic_cast<const content::Detail*>(asset.get());
     if (d && !d->videoURL.empty() && !isWellFormedAbsoluteUri(d->videoURL))
-      report("assets/" + path + ": videoURL: " + show(d->videoURL) + " is not a well-formed absolute URI");
+      report("assets/" + path + ": videoURL: " + show(d->videoURL) +
+             " is not a well-formed absolute URI");
   }
   scenes.forEachComponent([&](const ComponentAt& c) {
     forEachRecord(c.fields, [&](const json& record, const std::string& field) {
@@ -294,12 +310,14 @@ void checkPrintedSizes(const SceneViews& scenes, const Report& report) {
     if (std::abs(width - printed) > 1e-4)
       report(c.scene.file + ": " + c.place + ".width: " +
              (w == c.fields.end() ? "missing (" + metres(width) + " by default)" : metres(width)) +
-             ", but the printable sheet prints " + (picture ? "pictures " : "markers ") + metres(printed) +
+             ", but the printable sheet prints " + (picture ? "pictures " : "markers ") +
+             metres(printed) +
              " m wide: poses from a printout would come out at the wrong distance");
   });
 }
 
-void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report, std::ostream& out) {
+void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report,
+                          std::ostream& out) {
   for (const std::string& rel : pictures(scenes)) {
     // The cards are made by the build: they may be in the generated folder.
     const fs::path file = content.findFile(rel);

@@ -53,6 +53,7 @@ void checkPrintedSizes(const SceneViews& scenes, const Report& report);
 // 100): prints every rating to `out` and reports those below `kMinPictureRichness`.
 constexpr int kMinPictureRichness = 40;
 // Pictures are looked up as the app looks them up (the cards may be in the generated folder).
-void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report, std::ostream& out);
+void checkPictureRichness(Content& content, const SceneViews& scenes, const Report& report,
+                          std::ostream& out);
 
 }  // namespace el::tools

@@ -30,11 +30,12 @@ SceneViews::SceneViews(const fs::path& root) {
       continue;
     }
     if (view.doc.is_object())
-      if (auto b = view.doc.find("base"); b != view.doc.end() && b->is_string()) view.baseName = b->get<std::string>();
+      if (auto b = view.doc.find("base"); b != view.doc.end() && b->is_string())
+        view.baseName = b->get<std::string>();
     // A scene with problems is kept as far as it expanded, so the other checks still see it.
     expansion.expandScene(view.name, view.doc, view.language);
-    bool expanded = view.doc.is_object() && !view.doc.contains("base") && view.doc.contains("nodes") &&
-                    view.doc["nodes"].is_array();
+    bool expanded = view.doc.is_object() && !view.doc.contains("base") &&
+                    view.doc.contains("nodes") && view.doc["nodes"].is_array();
     if (!expanded) view.doc = nullptr;
     scenes_.push_back(std::move(view));
   }
@@ -51,8 +52,8 @@ const SceneView* SceneViews::find(const std::string& name) const {
 
 namespace {
 // `base`, when given, is the expanded base of an overlay: components equal to its are skipped.
-void walkNodes(const SceneView& scene, const json* base, const json& nodes, const std::string& place,
-               const std::string& path, const json::json_pointer& at,
+void walkNodes(const SceneView& scene, const json* base, const json& nodes,
+               const std::string& place, const std::string& path, const json::json_pointer& at,
                const std::function<void(const ComponentAt&)>& visit) {
   if (!nodes.is_array()) return;
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -69,7 +70,8 @@ void walkNodes(const SceneView& scene, const json* base, const json& nodes, cons
         const json::json_pointer cptr = ptr / "components" / c;
         if (base && base->contains(cptr) && (*base)[cptr] == comp) continue;  // as in the base
         std::string type = comp.value("type", std::string());
-        visit({scene, comp, type, here + ".components[" + std::to_string(c) + "] (" + type + ")", nodePath});
+        visit({scene, comp, type, here + ".components[" + std::to_string(c) + "] (" + type + ")",
+               nodePath});
       }
     if (auto ch = n.find("children"); ch != n.end())
       walkNodes(scene, base, *ch, here + ".children", nodePath, ptr / "children", visit);
@@ -79,10 +81,12 @@ void walkNodes(const SceneView& scene, const json* base, const json& nodes, cons
 void walkRecords(const json& value, const std::string& place,
                  const std::function<void(const json&, const std::string&)>& visit) {
   if (value.is_array()) {
-    for (size_t i = 0; i < value.size(); ++i) walkRecords(value[i], place + "[" + std::to_string(i) + "]", visit);
+    for (size_t i = 0; i < value.size(); ++i)
+      walkRecords(value[i], place + "[" + std::to_string(i) + "]", visit);
   } else if (value.is_object()) {
     visit(value, place);
-    for (auto it = value.begin(); it != value.end(); ++it) walkRecords(*it, place + "." + it.key(), visit);
+    for (auto it = value.begin(); it != value.end(); ++it)
+      walkRecords(*it, place + "." + it.key(), visit);
   }
 }
 }  // namespace
@@ -95,11 +99,14 @@ void SceneViews::forEachComponent(const std::function<void(const ComponentAt&)>&
   }
 }
 
-void SceneViews::forEachComponentOf(const SceneView& scene, const std::function<void(const ComponentAt&)>& visit) {
-  if (!scene.doc.is_null()) walkNodes(scene, nullptr, scene.doc["nodes"], "nodes", "", json::json_pointer("/nodes"), visit);
+void SceneViews::forEachComponentOf(const SceneView& scene,
+                                    const std::function<void(const ComponentAt&)>& visit) {
+  if (!scene.doc.is_null())
+    walkNodes(scene, nullptr, scene.doc["nodes"], "nodes", "", json::json_pointer("/nodes"), visit);
 }
 
-void forEachRecord(const json& fields, const std::function<void(const json&, const std::string&)>& visit) {
+void forEachRecord(const json& fields,
+                   const std::function<void(const json&, const std::string&)>& visit) {
   if (!fields.is_object()) return;
   for (auto it = fields.begin(); it != fields.end(); ++it) walkRecords(*it, "." + it.key(), visit);
 }

@@ -5,18 +5,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace el::tools {
 
 struct SceneView {
-  std::string name;  // "Scan Markers_my"
-  std::string file;  // "assets/scenes/Scan Markers_my.json", as reports name it
-  std::string baseName;  // the scene an overlay changes; empty for a plain scene
+  std::string name;                 // "Scan Markers_my"
+  std::string file;                 // "assets/scenes/Scan Markers_my.json", as reports name it
+  std::string baseName;             // the scene an overlay changes; empty for a plain scene
   const SceneView* base = nullptr;  // that scene, when it is a scene file of the folder
   int language = -1;                // the overlay chain's caption language, -1 when none sets one
   nlohmann::json doc;  // {"nodes": [...]} expanded; null when the file could not be expanded
@@ -27,8 +26,9 @@ struct ComponentAt {
   const SceneView& scene;
   const nlohmann::json& fields;
   std::string type;
-  std::string place;     // "nodes[2].children[0].components[1] (ARHandler)"
-  std::string nodePath;  // its node's path of names, as references write it: "PictureTargets/Target01"
+  std::string place;  // "nodes[2].children[0].components[1] (ARHandler)"
+  std::string
+      nodePath;  // its node's path of names, as references write it: "PictureTargets/Target01"
 };
 
 class SceneViews {
@@ -49,7 +49,8 @@ class SceneViews {
   // from its base's, so what an overlay merely inherits is reported once, against the base.
   void forEachComponent(const std::function<void(const ComponentAt&)>& visit) const;
   // Every component of one scene, inherited or not.
-  static void forEachComponentOf(const SceneView& scene, const std::function<void(const ComponentAt&)>& visit);
+  static void forEachComponentOf(const SceneView& scene,
+                                 const std::function<void(const ComponentAt&)>& visit);
 
  private:
   std::vector<SceneView> scenes_;
@@ -59,7 +60,8 @@ class SceneViews {
 
 // The records in a component's fields (objects at any depth, lists walked) with their places
 // after the component's: visit(record, ".engineParts[0].subcomponents[1]").
-void forEachRecord(const nlohmann::json& fields,
-                   const std::function<void(const nlohmann::json& record, const std::string& place)>& visit);
+void forEachRecord(
+    const nlohmann::json& fields,
+    const std::function<void(const nlohmann::json& record, const std::string& place)>& visit);
 
 }  // namespace el::tools

@@ -18,12 +18,17 @@ bool inTriangle(float x, float y, float ax, float ay, float bx, float by, float 
   auto side = [](float px, float py, float x0, float y0, float x1, float y1) {
     return (px - x1) * (y0 - y1) - (x0 - x1) * (py - y1);
   };
-  float d1 = side(x, y, ax, ay, bx, by), d2 = side(x, y, bx, by, cx, cy), d3 = side(x, y, cx, cy, ax, ay);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  float d1 = side(x, y, ax, ay, bx, by), d2 = side(x, y, bx, by, cx, cy),
+        d3 = side(x, y, cx, cy, ax, ay);
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
-bool inBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-bool inCircle(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
+bool inBox(float x, float y, float x0, float y0, float x1, float y1) {
+  return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
+bool inCircle(float x, float y, float cx, float cy, float r) {
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
 
 bool draw(const std::string& file, const Shape& shape) {
   std::vector<std::uint8_t> px(kSize * kSize * 4, 0);
@@ -59,11 +64,15 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   bool ok = true;
-  ok &= draw(dir + "/play.png", [](float x, float y) { return inTriangle(x, y, 0.28f, 0.18f, 0.28f, 0.82f, 0.82f, 0.5f); });
-  ok &= draw(dir + "/stop.png", [](float x, float y) { return inBox(x, y, 0.24f, 0.24f, 0.76f, 0.76f); });
+  ok &= draw(dir + "/play.png", [](float x, float y) {
+    return inTriangle(x, y, 0.28f, 0.18f, 0.28f, 0.82f, 0.82f, 0.5f);
+  });
+  ok &= draw(dir + "/stop.png",
+             [](float x, float y) { return inBox(x, y, 0.24f, 0.24f, 0.76f, 0.76f); });
   ok &= draw(dir + "/video.png", [](float x, float y) {
     // A film camera: the body and the lens hood.
-    return inBox(x, y, 0.1f, 0.3f, 0.64f, 0.7f) || inTriangle(x, y, 0.6f, 0.5f, 0.92f, 0.28f, 0.92f, 0.72f);
+    return inBox(x, y, 0.1f, 0.3f, 0.64f, 0.7f) ||
+           inTriangle(x, y, 0.6f, 0.5f, 0.92f, 0.28f, 0.92f, 0.72f);
   });
   auto bulb = [](float x, float y) {
     return inCircle(x, y, 0.5f, 0.36f, 0.22f) || inBox(x, y, 0.38f, 0.5f, 0.62f, 0.7f) ||

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonText.h"
@@ -42,15 +41,18 @@ constexpr const char* kUsage =
     "  the clips its nameVO and descriptionVO name under narration/, writes narration/beep.wav,\n"
     "  and writes the pages videos/NAME.html that \"asset://videos/NAME.html\" links lead to.\n"
     "  Only clips whose text or voice changed are made again.\n"
-    "  --assets DIR  the assets folder whose Details are spoken (default: " ENGINELAB_SOURCE_ASSETS ")\n"
-    "  --out DIR     where the clips and pages go (default: " ENGINELAB_GENERATED_ASSETS ")\n"
+    "  --assets DIR  the assets folder whose Details are spoken (default: " ENGINELAB_SOURCE_ASSETS
+    ")\n"
+    "  --out DIR     where the clips and pages go (default: " ENGINELAB_GENERATED_ASSETS
+    ")\n"
     "  --jobs N      speech programs run at once (default: the number of cores, at most 8)\n"
     "  --force       make every clip again\n";
 
 constexpr const char* kClipFolder = "narration/";
 constexpr const char* kBeep = "narration/beep.wav";
 constexpr const char* kManifest = "narration/manifest.tsv";
-constexpr const char* kManifestHeader = "# enginelab narration 1: clip, hash of what it was made from";
+constexpr const char* kManifestHeader =
+    "# enginelab narration 1: clip, hash of what it was made from";
 constexpr const char* kVideoScheme = "asset://";
 
 // The voice of each language index; a language without one gets no clips.
@@ -64,8 +66,8 @@ constexpr Voice kVoices[] = {{"en", "English", "en-gb"}, {"ms", "Bahasa Melayu",
 // ---------------------------------------------------------------- plan
 
 struct Clip {
-  std::string path;    // under assets/
-  std::string voice;   // empty for the beep
+  std::string path;   // under assets/
+  std::string voice;  // empty for the beep
   std::string text;
   std::string key;     // what the clip is made from; its hash goes into the manifest
   std::string source;  // where it was asked for, for reports
@@ -122,7 +124,8 @@ std::string shown(const fs::path& root, const fs::path& file) {
 std::vector<fs::path> candidateFiles(const fs::path& root) {
   std::vector<fs::path> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
     const std::string rel = fs::relative(it->path(), root).generic_string();
     if (it->is_directory(ec) && (rel == "scenes" || rel == "narration" || rel == "videos")) {
       it.disable_recursion_pending();
@@ -158,10 +161,12 @@ class Planner {
       const Voice* voice = i < std::size(kVoices) ? &kVoices[i] : nullptr;
       PageLanguage shownLang;
       if (voice) {
-        shownLang = {voice->code, voice->label, textField(slot, "name"),
-                     textField(slot, "description"), {}, {}};
+        shownLang = {
+            voice->code, voice->label, textField(slot, "name"), textField(slot, "description"), {},
+            {}};
       }
-      for (auto [clipKey, textKey] : {std::pair{"nameVO", "name"}, {"descriptionVO", "description"}}) {
+      for (auto [clipKey, textKey] :
+           {std::pair{"nameVO", "name"}, {"descriptionVO", "description"}}) {
         const std::string path = textField(slot, clipKey);
         if (path.rfind(kClipFolder, 0) != 0) continue;  // none, or a hand-made clip
         const std::string at = place + "." + clipKey;
@@ -174,7 +179,8 @@ class Planner {
           problem(at, "names " + path + " but " + place + "." + textKey + " is empty");
           continue;
         }
-        add({path, voice->voice, text, std::string("espeak-ng\x1f") + voice->voice + "\x1f" + text, file_ + ": " + at});
+        add({path, voice->voice, text, std::string("espeak-ng\x1f") + voice->voice + "\x1f" + text,
+             file_ + ": " + at});
         (std::string(clipKey) == "nameVO" ? shownLang.nameClip : shownLang.descriptionClip) = path;
       }
       if (voice) page.languages.push_back(shownLang);
@@ -191,14 +197,15 @@ class Planner {
 
   void add(Clip clip) {
     if (!isPlainRelative(clip.path) || fs::path(clip.path).extension() != ".wav") {
-      plan_.problems.push_back(clip.source + ": " + clip.path + " is not a .wav path under assets/narration/");
+      plan_.problems.push_back(clip.source + ": " + clip.path +
+                               " is not a .wav path under assets/narration/");
       return;
     }
     if (auto it = byPath_.find(clip.path); it != byPath_.end()) {
       const Clip& first = plan_.clips[it->second];
       if (first.key != clip.key)
-        plan_.problems.push_back(clip.source + ": " + clip.path + " is also asked for by " + first.source +
-                                 " with another text");
+        plan_.problems.push_back(clip.source + ": " + clip.path + " is also asked for by " +
+                                 first.source + " with another text");
       return;  // one clip serves both when the texts agree
     }
     byPath_[clip.path] = plan_.clips.size();
@@ -208,7 +215,8 @@ class Planner {
   void videoPage(const std::string& url, VideoPage page) {
     if (url.rfind(kVideoScheme, 0) != 0) return;  // a link elsewhere: nothing to make
     const std::string path = url.substr(std::string(kVideoScheme).size());
-    if (!isPlainRelative(path) || path.rfind("videos/", 0) != 0 || fs::path(path).extension() != ".html") {
+    if (!isPlainRelative(path) || path.rfind("videos/", 0) != 0 ||
+        fs::path(path).extension() != ".html") {
       problem("videoURL", "\"" + url + "\": only asset://videos/NAME.html pages are made");
       return;
     }
@@ -241,7 +249,6 @@ std::map<std::string, std::string> readManifest(const fs::path& file) {
   return entries;
 }
 
-
 std::string manifestText(const std::map<std::string, std::string>& entries) {
   std::string text = std::string(kManifestHeader) + "\n";
   for (auto& [path, hash] : entries) text += path + "\t" + hash + "\n";
@@ -251,7 +258,8 @@ std::string manifestText(const std::map<std::string, std::string>& entries) {
 // Several build folders may run the tool on one assets folder at once: one run at a time.
 class FolderLock {
  public:
-  explicit FolderLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  explicit FolderLock(const fs::path& file)
+      : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~FolderLock() {
@@ -279,7 +287,8 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
   fs::create_directories(root / "narration", ec);
   fs::create_directories(root / "videos", ec);
   if (ec) {
-    err << "enginelab narration: cannot make the folders under " << root.string() << ": " << ec.message() << '\n';
+    err << "enginelab narration: cannot make the folders under " << root.string() << ": "
+        << ec.message() << '\n';
     return 1;
   }
   FolderLock lock(root / "narration" / ".lock");
@@ -307,7 +316,8 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
     const std::string hash = hashOf(clip.key);
     auto it = before.find(clip.path);
     std::string why;
-    if (!opt.force && it != before.end() && it->second == hash && isUsableWav(root / clip.path, why)) {
+    if (!opt.force && it != before.end() && it->second == hash &&
+        isUsableWav(root / clip.path, why)) {
       after[clip.path] = hash;
       ++upToDate;
       continue;
@@ -358,16 +368,19 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
           why = "cannot be put in place: " + ec.message();
         }
         fs::remove(jobs[i].output, ec);
-        problems.push_back("assets/" + c.path + " (" + c.source + ", voice " + c.voice + "): " + why);
+        problems.push_back("assets/" + c.path + " (" + c.source + ", voice " + c.voice +
+                           "): " + why);
       }
     }
   }
 
   // Clips this tool made for texts that are gone; files it did not make are never touched.
   for (auto& [path, hash] : before) {
-    if (after.count(path) || std::any_of(plan.clips.begin(), plan.clips.end(), [&made = path](const Clip& c) { return c.path == made; }))
+    if (after.count(path) || std::any_of(plan.clips.begin(), plan.clips.end(),
+                                         [&made = path](const Clip& c) { return c.path == made; }))
       continue;
-    if (isPlainRelative(path) && path.rfind(kClipFolder, 0) == 0 && fs::remove(root / path, ec)) ++removed;
+    if (isPlainRelative(path) && path.rfind(kClipFolder, 0) == 0 && fs::remove(root / path, ec))
+      ++removed;
   }
 
   std::string error;
@@ -386,8 +399,10 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
       continue;
     }
     fs::create_directories(file.parent_path(), ec);
-    if (writeFileReplacing(file, html, error)) ++pagesWritten;
-    else problems.push_back("assets/" + page.file + ": " + error);
+    if (writeFileReplacing(file, html, error))
+      ++pagesWritten;
+    else
+      problems.push_back("assets/" + page.file + ": " + error);
   }
 
   for (const std::string& p : problems) err << p << '\n';
@@ -405,7 +420,8 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runNarrationCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runNarrationCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
   Options opt;
   auto usage = [&](const std::string& why) {
     err << "enginelab narration: " << why << '\n' << kUsage;
@@ -434,7 +450,8 @@ int runNarrationCommand(const std::vector<std::string>& args, std::ostream& out,
         } catch (...) {
           used = 0;
         }
-        if (used != v.size() || n < 1) return usage("--jobs needs a whole number of at least 1, not \"" + v + "\"");
+        if (used != v.size() || n < 1)
+          return usage("--jobs needs a whole number of at least 1, not \"" + v + "\"");
         opt.jobs = n;
       }
     } else {

@@ -16,7 +16,9 @@ namespace el::tools::narration {
 namespace fs = std::filesystem;
 
 std::string SpeechProgram::locate(std::string& error) const {
-  auto runnable = [](const fs::path& p) { return ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p); };
+  auto runnable = [](const fs::path& p) {
+    return ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p);
+  };
   if (program.find('/') != std::string::npos) {
     if (runnable(program)) return program;
     error = program + " cannot be run";
@@ -36,8 +38,8 @@ std::string SpeechProgram::locate(std::string& error) const {
 std::vector<std::string> SpeechProgram::arguments(const std::string& voice,
                                                   const fs::path& output) const {
   // -b 1: the input is UTF-8; --stdin: the text arrives on standard input.
-  return {program, "-v", voice, "-s", std::to_string(wordsPerMinute), "-b", "1",
-          "-w", output.string(), "--stdin"};
+  return {program, "-v", voice,           "-s",     std::to_string(wordsPerMinute), "-b",
+          "1",     "-w", output.string(), "--stdin"};
 }
 
 namespace {
@@ -72,7 +74,8 @@ pid_t start(const SpeechProgram& program, const std::string& executable, const S
   }
   ::close(in[0]);
   // A child that dies early must not take the tool down with SIGPIPE: the write fails instead.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   const std::string text = job.text + "\n";
@@ -92,7 +95,8 @@ std::string describeStatus(int status) {
     if (WEXITSTATUS(status) == 127) return "the speech program could not be started";
     return "the speech program exited with status " + std::to_string(WEXITSTATUS(status));
   }
-  if (WIFSIGNALED(status)) return "the speech program was killed by signal " + std::to_string(WTERMSIG(status));
+  if (WIFSIGNALED(status))
+    return "the speech program was killed by signal " + std::to_string(WTERMSIG(status));
   return "the speech program ended abnormally";
 }
 
@@ -108,8 +112,10 @@ std::vector<SpeechOutcome> speakAll(const SpeechProgram& program, const std::str
     while (next < jobs.size() && static_cast<int>(running.size()) < parallel) {
       std::string error;
       const pid_t pid = start(program, executable, jobs[next], error);
-      if (pid < 0) outcomes[next].error = error;
-      else running[pid] = next;
+      if (pid < 0)
+        outcomes[next].error = error;
+      else
+        running[pid] = next;
       ++next;
     }
     if (running.empty()) continue;
@@ -118,7 +124,9 @@ std::vector<SpeechOutcome> speakAll(const SpeechProgram& program, const std::str
     const pid_t done = ::waitpid(-1, &status, 0);
     if (done < 0) {
       if (errno == EINTR) continue;
-      for (auto& [pid, index] : running) outcomes[index].error = std::string("lost track of the speech program: ") + std::strerror(errno);
+      for (auto& [pid, index] : running)
+        outcomes[index].error =
+            std::string("lost track of the speech program: ") + std::strerror(errno);
       break;
     }
     auto it = running.find(done);

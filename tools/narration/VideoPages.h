@@ -13,7 +13,7 @@ struct PageLanguage {
   std::string label;  // "English"
   std::string title;
   std::string description;
-  std::string nameClip;         // clip paths under assets/, empty when there is none
+  std::string nameClip;  // clip paths under assets/, empty when there is none
   std::string descriptionClip;
 };
 

@@ -1,7 +1,7 @@
 #include <ostream>
 
-#include "tools/pictures/PartPictures.h"
 #include "backends/vision/PictureTracker.h"
+#include "tools/pictures/PartPictures.h"
 
 namespace el::tools {
 
@@ -44,7 +44,8 @@ int runPicturesCommand(const std::vector<std::string>& args, std::ostream& out, 
       vision::ImageRead read = vision::readImageFile(args[i], 1);
       const vision::Image& img = read.image;
       if (img.empty()) {
-        err << args[i] << ": cannot read the picture (expected a PNG or JPEG file): " << read.error << "\n";
+        err << args[i] << ": cannot read the picture (expected a PNG or JPEG file): " << read.error
+            << "\n";
         status = 1;
         continue;
       }

@@ -222,7 +222,8 @@ void CameraFeed::syncTargets() {
       pictures.emplace_back(t);
     }
   }
-  wanted.markerCount = options_.markerCount > 0 ? options_.markerCount : int(wanted.pictures.size());
+  wanted.markerCount =
+      options_.markerCount > 0 ? options_.markerCount : int(wanted.pictures.size());
   bool sameTrackables = pictures.size() == pictures_.size() &&
                         std::equal(pictures.begin(), pictures.end(), pictures_.begin(),
                                    [](const Ref<Trackable>& a, const Ref<Trackable>& b) {

@@ -212,7 +212,8 @@ std::unique_ptr<CameraSource> openStillImage(const std::string& path, std::strin
     error = "\"" + path + "\" cannot be read as an image: " + r.error;
     return nullptr;
   }
-  if (!r.warning.empty()) Log::warning("--camera " + path + ": " + r.warning + "; showing what there is");
+  if (!r.warning.empty())
+    Log::warning("--camera " + path + ": " + r.warning + "; showing what there is");
   return std::make_unique<StillImageSource>(path, std::move(r.image));
 }
 

@@ -39,7 +39,8 @@ class VisionAnalyser final : public FrameAnalyser {
   }
 
   void configure(const TargetSpec& wanted) override {
-    if (!markers_ || wanted.markerCount != spec_.markerCount || wanted.markerSize != spec_.markerSize) {
+    if (!markers_ || wanted.markerCount != spec_.markerCount ||
+        wanted.markerSize != spec_.markerSize) {
       vision::MarkerTrackerOptions mo;
       mo.detector.markerSize = wanted.markerSize;
       mo.detector.minId = 1;

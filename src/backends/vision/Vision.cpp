@@ -59,14 +59,15 @@ namespace {
 // of a file cut short and say so only on stderr.
 bool cutShort(const std::vector<std::uint8_t>& b) {
   auto find = [&](std::initializer_list<std::uint8_t> pattern, size_t from) {
-    auto it = std::search(b.begin() + static_cast<long>(std::min(from, b.size())), b.end(), pattern.begin(),
-                          pattern.end());
+    auto it = std::search(b.begin() + static_cast<long>(std::min(from, b.size())), b.end(),
+                          pattern.begin(), pattern.end());
     return it == b.end() ? std::string::npos : size_t(it - b.begin());
   };
   if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
     // JPEG: the end marker follows the last scan (a thumbnail's own end comes before it).
     size_t lastScan = 0;
-    for (size_t at = find({0xFF, 0xDA}, 0); at != std::string::npos; at = find({0xFF, 0xDA}, at + 2))
+    for (size_t at = find({0xFF, 0xDA}, 0); at != std::string::npos;
+         at = find({0xFF, 0xDA}, at + 2))
       lastScan = at;
     return find({0xFF, 0xD9}, lastScan) == std::string::npos;
   }

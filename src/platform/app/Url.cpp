@@ -5,11 +5,11 @@
 #include <unistd.h>
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -107,7 +107,8 @@ constexpr size_t kMaxUrlBytes = 8 * 1024;
 bool hasUserInfo(std::string_view text) {
   UriUriA uri;
   const char* errorPos = nullptr;
-  if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos) != URI_SUCCESS) return false;
+  if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos) != URI_SUCCESS)
+    return false;
   bool has = uri.userInfo.first != nullptr;
   uriFreeUriMembersA(&uri);
   return has;
@@ -151,7 +152,8 @@ std::optional<std::string> assetFileUrl(std::string_view url) {
   if (rel.find_first_of("?#%\\") != std::string_view::npos) return std::nullopt;
   std::filesystem::path p(rel);
   if (rel.empty() || p.is_absolute() ||
-      std::any_of(p.begin(), p.end(), [](const std::filesystem::path& c) { return c == ".." || c == "."; }))
+      std::any_of(p.begin(), p.end(),
+                  [](const std::filesystem::path& c) { return c == ".." || c == "."; }))
     return std::nullopt;
   Content* content = currentContent();
   if (!content) return std::nullopt;
@@ -187,7 +189,8 @@ bool Url::open(std::string_view url) {
   const std::string asked(url);
   std::string u(url);
   if (u.size() > kMaxUrlBytes || hasUserInfo(u)) {
-    Log::warning("Not opening \"" + shown(u) + "\": only well-formed http and https URLs are opened");
+    Log::warning("Not opening \"" + shown(u) +
+                 "\": only well-formed http and https URLs are opened");
     return false;
   }
   if (u.starts_with("asset://")) {

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/assets/Files.h"
 #include "platform/assets/JsonFields.h"
-#include "platform/assets/SceneExpansion.h"
 #include "platform/assets/JsonText.h"
+#include "platform/assets/SceneExpansion.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -38,7 +37,9 @@ const json* componentType(const json& c) {
 }
 }  // namespace
 
-bool readContentJson(const fs::path& file, json& out, std::string& error) { return readJsonFile(file, out, error); }
+bool readContentJson(const fs::path& file, json& out, std::string& error) {
+  return readJsonFile(file, out, error);
+}
 
 Content* currentContent() { return g_content; }
 void setCurrentContent(Content* c) { g_content = c; }
@@ -52,7 +53,8 @@ fs::path Content::defaultGeneratedFolder() { return ENGINELAB_GENERATED_ASSETS; 
 Content::Content(fs::path root, fs::path generated) : root_(std::move(root)) {
   roots_.push_back(root_);
   std::error_code ec;
-  if (!generated.empty() && fs::is_directory(generated, ec) && !fs::equivalent(generated, root_, ec))
+  if (!generated.empty() && fs::is_directory(generated, ec) &&
+      !fs::equivalent(generated, root_, ec))
     roots_.push_back(std::move(generated));
 }
 
@@ -63,7 +65,9 @@ fs::path Content::findFile(const fs::path& rel) const {
   return {};
 }
 
-fs::path Content::sceneFile(const std::string& name) const { return root_ / "scenes" / (name + ".json"); }
+fs::path Content::sceneFile(const std::string& name) const {
+  return root_ / "scenes" / (name + ".json");
+}
 
 bool Content::hasSceneFile(const std::string& name) const {
   std::error_code ec;
@@ -82,10 +86,12 @@ std::vector<std::string> Content::buildList() const {
         if (n.is_string()) names.push_back(n.get<std::string>());
       return names;
     }
-    Log::error(file.string() + ": expected a list of scene names" + (err.empty() ? "" : " (" + err + ")"));
+    Log::error(file.string() + ": expected a list of scene names" +
+               (err.empty() ? "" : " (" + err + ")"));
   }
   for (auto& e : fs::directory_iterator(root_ / "scenes", ec))
-    if (e.path().extension() == ".json" && e.path().stem() != "build") names.push_back(e.path().stem().string());
+    if (e.path().extension() == ".json" && e.path().stem() != "build")
+      names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end(), [](auto& a, auto& b) {
     if ((a == "Home") != (b == "Home")) return a == "Home";
     return a < b;
@@ -117,15 +123,17 @@ struct SceneBuild {
   std::vector<std::string>& errors;
   std::vector<PendingComponent> pending;
 
-  void error(const std::string& place, const std::string& what) { errors.push_back(place + ": " + what); }
+  void error(const std::string& place, const std::string& what) {
+    errors.push_back(place + ": " + what);
+  }
 
   void node(const json& j, Node* parent, const std::string& place) {
     if (!j.is_object()) {
       error(place, "expected a node object, found " + j.dump().substr(0, 40));
       return;
     }
-    static const std::set<std::string> known{"name", "tag", "active", "position", "rotation", "scale",
-                                             "components", "children"};
+    static const std::set<std::string> known{"name",     "tag",   "active",     "position",
+                                             "rotation", "scale", "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!known.count(it.key())) error(place + "." + it.key(), "unknown node field");
     auto nameIt = j.find("name");
@@ -134,20 +142,26 @@ struct SceneBuild {
       return;
     }
     std::string name = nameIt->get<std::string>();
-    if (name.find('/') != std::string::npos) error(place + ".name", "a node name cannot contain '/'");
+    if (name.find('/') != std::string::npos)
+      error(place + ".name", "a node name cannot contain '/'");
     Node* n = parent ? parent->addChild(name) : scene.createRoot(name);
     if (auto t = j.find("tag"); t != j.end()) {
-      if (t->is_string()) n->setTag(t->get<std::string>());
-      else error(place + ".tag", "expected a text");
+      if (t->is_string())
+        n->setTag(t->get<std::string>());
+      else
+        error(place + ".tag", "expected a text");
     }
     if (auto a = j.find("active"); a != j.end()) {
-      if (a->is_boolean()) n->setActive(a->get<bool>());
-      else error(place + ".active", "expected true or false");
+      if (a->is_boolean())
+        n->setActive(a->get<bool>());
+      else
+        error(place + ".active", "expected true or false");
     }
     auto vec3 = [&](const char* key, auto apply) {
       auto v = j.find(key);
       if (v == j.end()) return;
-      if (!v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), [](auto& x) { return fitsFloat(x); })) {
+      if (!v->is_array() || v->size() != 3 ||
+          !std::all_of(v->begin(), v->end(), [](auto& x) { return fitsFloat(x); })) {
         error(place + "." + key, "expected a list of 3 numbers between -3.4e38 and 3.4e38");
         return;
       }
@@ -157,14 +171,18 @@ struct SceneBuild {
     vec3("rotation", [&](Vec3 e) { n->setLocalEulerAngles(e); });
     vec3("scale", [&](Vec3 s) { n->setLocalScale(s); });
     if (auto cs = j.find("components"); cs != j.end()) {
-      if (!cs->is_array()) error(place + ".components", "expected a list of components");
+      if (!cs->is_array())
+        error(place + ".components", "expected a list of components");
       else
-        for (size_t i = 0; i < cs->size(); ++i) component((*cs)[i], n, place + ".components[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < cs->size(); ++i)
+          component((*cs)[i], n, place + ".components[" + std::to_string(i) + "]");
     }
     if (auto ch = j.find("children"); ch != j.end()) {
-      if (!ch->is_array()) error(place + ".children", "expected a list of nodes");
+      if (!ch->is_array())
+        error(place + ".children", "expected a list of nodes");
       else
-        for (size_t i = 0; i < ch->size(); ++i) node((*ch)[i], n, place + ".children[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < ch->size(); ++i)
+          node((*ch)[i], n, place + ".children[" + std::to_string(i) + "]");
     }
   }
 
@@ -182,8 +200,10 @@ struct SceneBuild {
     }
     Component* c = n->addComponent(bt->create());
     if (auto e = j.find("enabled"); e != j.end()) {
-      if (e->is_boolean()) c->setEnabled(e->get<bool>());
-      else error(place + ".enabled", "expected true or false");
+      if (e->is_boolean())
+        c->setEnabled(e->get<bool>());
+      else
+        error(place + ".enabled", "expected true or false");
     }
     pending.push_back({c, &j, place + " (" + tname + ")"});
   }
@@ -203,7 +223,8 @@ struct SceneBuild {
       path = v["node"].get<std::string>();
       if (auto t = v.find("type"); t != v.end() && t->is_string()) wantType = t->get<std::string>();
     } else {
-      err = std::string("expected a node path for a ") + type.name + ", found " + v.dump().substr(0, 40);
+      err = std::string("expected a node path for a ") + type.name + ", found " +
+            v.dump().substr(0, 40);
       return nullptr;
     }
     Node* n = scene.find(path);
@@ -219,7 +240,8 @@ struct SceneBuild {
       found = c.get();
       break;
     }
-    if (!found) err = "the node \"" + path + "\" has no " + (wantType.empty() ? type.name : wantType);
+    if (!found)
+      err = "the node \"" + path + "\" has no " + (wantType.empty() ? type.name : wantType);
     return found;
   }
 };
@@ -243,14 +265,18 @@ bool Content::buildScene(const std::string& name, Scene& into) {
     std::vector<std::string> problems;
     SceneBuild b{*this, into, rel, problems, {}};
     const json& nodes = doc["nodes"];
-    for (size_t i = 0; i < nodes.size(); ++i) b.node(nodes[i], nullptr, "nodes[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < nodes.size(); ++i)
+      b.node(nodes[i], nullptr, "nodes[" + std::to_string(i) + "]");
     // Second pass: every node exists now, so references can point anywhere in the scene.
-    RefResolver resolve = [&b](const json& v, const RefType& t, std::string& e) { return b.resolve(v, t, e); };
+    RefResolver resolve = [&b](const json& v, const RefType& t, std::string& e) {
+      return b.resolve(v, t, e);
+    };
     RecordDefaults defaults = [this](const json& record) { return detailDefaults(record); };
     for (auto& p : b.pending) {
       Component* c = p.component;
-      readFields(*p.fields, [c](Fields& f) { c->describe(f); }, p.place, resolve, problems, {"type", "enabled"},
-                 defaults);
+      readFields(
+          *p.fields, [c](Fields& f) { c->describe(f); }, p.place, resolve, problems,
+          {"type", "enabled"}, defaults);
     }
     for (auto& p : problems) errors_.push_back(rel + ": " + p);
     if (errors_.empty())
@@ -278,7 +304,8 @@ const json* Content::detailDefaults(const json& record) {
     bool inside = !path.empty() && !rel.is_absolute() &&
                   std::none_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; });
     json texts;  // stays null when the Detail cannot be read: the reference itself reports why
-    if (inside && readJsonFile(root_ / rel, j, err) && j.is_object() && j.value("type", std::string()) == "Detail")
+    if (inside && readJsonFile(root_ / rel, j, err) && j.is_object() &&
+        j.value("type", std::string()) == "Detail")
       for (const char* key : {"name", "videoURL", "language"})
         if (j.contains(key)) texts[key] = j[key];
     it = detailTexts_.emplace(path, std::move(texts)).first;
@@ -295,7 +322,8 @@ Asset* Content::asset(const std::string& path, const RefType& type, std::string&
     return nullptr;
   }
   fs::path rel(path);
-  if (path.empty() || rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; })) {
+  if (path.empty() || rel.is_absolute() ||
+      std::any_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; })) {
     error = "\"" + path + "\" is not a path under assets/";
     return nullptr;
   }
@@ -355,8 +383,8 @@ Asset* Content::asset(const std::string& path, const RefType& type, std::string&
   return raw;
 }
 
-bool readJsonAssetFields(const fs::path& file, const char* typeName, const std::function<void(Fields&)>& describe,
-                         std::string& error) {
+bool readJsonAssetFields(const fs::path& file, const char* typeName,
+                         const std::function<void(Fields&)>& describe, std::string& error) {
   json j;
   if (!readJsonFile(file, j, error)) return false;
   if (!j.is_object() || j.value("type", std::string()) != typeName) {
@@ -388,8 +416,8 @@ bool readJsonAssetFields(const fs::path& file, const char* typeName, const std::
 std::unique_ptr<Asset> readPicture(const fs::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   unsigned char h[24] = {};
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 0x89 || h[1] != 'P' || h[2] != 'N' || h[3] != 'G' ||
-      h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') {
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 0x89 || h[1] != 'P' ||
+      h[2] != 'N' || h[3] != 'G' || h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') {
     error = "not a PNG picture";
     return nullptr;
   }

@@ -16,14 +16,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
-
-#include <nlohmann/json.hpp>
 
 namespace el {
 
@@ -32,7 +31,8 @@ class Content {
   // `root` is the shipped assets folder; `generated`, where the build writes what it makes from
   // them (narration clips, part cards, video pages), is searched after it. By default the
   // build's own generated folder, when it exists.
-  explicit Content(std::filesystem::path root, std::filesystem::path generated = defaultGeneratedFolder());
+  explicit Content(std::filesystem::path root,
+                   std::filesystem::path generated = defaultGeneratedFolder());
 
   const std::filesystem::path& root() const { return root_; }
   // The folders an asset path is looked up in, in order: the shipped assets, then the generated.
@@ -80,7 +80,9 @@ bool readJsonAssetFields(const std::filesystem::path& file, const char* typeName
 template <class T>
 std::unique_ptr<Asset> readJsonAsset(const std::filesystem::path& file, std::string& error) {
   auto a = std::make_unique<T>();
-  if (!readJsonAssetFields(file, T::kTypeName, [&](Fields& f) { a->describe(f); }, error)) return nullptr;
+  if (!readJsonAssetFields(
+          file, T::kTypeName, [&](Fields& f) { a->describe(f); }, error))
+    return nullptr;
   return a;
 }
 

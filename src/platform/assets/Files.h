@@ -12,6 +12,7 @@ bool readTextFile(const std::filesystem::path& file, std::string& out, std::stri
 
 // Writes `text` to a temporary file beside `file` and renames it over, so an interrupted or
 // failed write never leaves half a file. False with `error` set when it fails.
-bool writeFileReplacing(const std::filesystem::path& file, std::string_view text, std::string& error);
+bool writeFileReplacing(const std::filesystem::path& file, std::string_view text,
+                        std::string& error);
 
 }  // namespace el

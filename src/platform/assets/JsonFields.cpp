@@ -4,9 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/core/Component.h"
 
@@ -65,8 +64,9 @@ std::string describeJson(const json& v) {
 
 class Reader final : public Fields {
  public:
-  Reader(const json& top, std::string place, const RefResolver& resolve, std::vector<std::string>& errors,
-         const std::vector<std::string>& ignored, const RecordDefaults& defaults)
+  Reader(const json& top, std::string place, const RefResolver& resolve,
+         std::vector<std::string>& errors, const std::vector<std::string>& ignored,
+         const RecordDefaults& defaults)
       : resolve_(resolve), defaults_(defaults), errors_(errors) {
     frames_.push_back({&top, std::move(place), {}, true});
     for (auto& k : ignored) frames_.back().used.insert(k);
@@ -81,7 +81,8 @@ class Reader final : public Fields {
     std::visit([&](auto* ptr) { read(*v, *ptr, where); }, p);
   }
 
-  void enumeration(const char* name, int& value_, std::span<const std::string_view> names) override {
+  void enumeration(const char* name, int& value_,
+                   std::span<const std::string_view> names) override {
     const json* v = value(name);
     if (!v) return;
     if (v->is_string()) {
@@ -185,7 +186,8 @@ class Reader final : public Fields {
     if (!f.j || !f.j->is_object()) return;
     for (auto it = f.j->begin(); it != f.j->end(); ++it)
       if (!f.used.count(it.key()))
-        errors_.push_back((f.place.empty() ? it.key() : f.place + "." + it.key()) + ": unknown field");
+        errors_.push_back((f.place.empty() ? it.key() : f.place + "." + it.key()) +
+                          ": unknown field");
   }
 
   bool number(const json& v, double& out, const std::string& where) {
@@ -211,8 +213,10 @@ class Reader final : public Fields {
     return true;
   }
   void read(const json& v, bool& out, const std::string& where) {
-    if (v.is_boolean()) out = v.get<bool>();
-    else fail(where, "expected true or false", v);
+    if (v.is_boolean())
+      out = v.get<bool>();
+    else
+      fail(where, "expected true or false", v);
   }
   void read(const json& v, int& out, const std::string& where) {
     if (v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
@@ -220,20 +224,26 @@ class Reader final : public Fields {
                                      v.get<std::int64_t>() <= INT_MAX)
       out = v.get<int>();
     else if (v.is_number_integer())
-      fail(where, "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), v);
+      fail(where,
+           "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX),
+           v);
     else
       fail(where, "expected an integer", v);
   }
   void read(const json& v, float& out, const std::string& where) {
     double d;
     if (!number(v, d, where)) return;
-    if (fitsFloat(v)) out = static_cast<float>(d);
-    else fail(where, std::string("expected a number") + kFloatRange, v);
+    if (fitsFloat(v))
+      out = static_cast<float>(d);
+    else
+      fail(where, std::string("expected a number") + kFloatRange, v);
   }
   void read(const json& v, double& out, const std::string& where) { number(v, out, where); }
   void read(const json& v, std::string& out, const std::string& where) {
-    if (v.is_string()) out = v.get<std::string>();
-    else fail(where, "expected a text", v);
+    if (v.is_string())
+      out = v.get<std::string>();
+    else
+      fail(where, "expected a text", v);
   }
   void read(const json& v, Vec2& out, const std::string& where) {
     float f[2];
@@ -283,8 +293,10 @@ class Writer final : public Fields {
     put(name, std::move(v));
   }
   void enumeration(const char* name, int& value, std::span<const std::string_view> names) override {
-    if (value >= 0 && static_cast<size_t>(value) < names.size()) put(name, std::string(names[value]));
-    else put(name, value);
+    if (value >= 0 && static_cast<size_t>(value) < names.size())
+      put(name, std::string(names[value]));
+    else
+      put(name, value);
   }
   void ref(const char* name, RefBase& r, const RefType& type) override {
     if (refs_) {
@@ -351,7 +363,8 @@ bool fitsFloat(const json& v) {
 json refToJson(const Object* o, RefKind kind) {
   if (!o) return nullptr;
   switch (kind) {
-    case RefKind::Node: return static_cast<const Node*>(o)->path();
+    case RefKind::Node:
+      return static_cast<const Node*>(o)->path();
     case RefKind::Component: {
       auto* c = dynamic_cast<const Component*>(o);
       if (!c || !c->node()) return nullptr;
@@ -365,9 +378,10 @@ json refToJson(const Object* o, RefKind kind) {
   return nullptr;
 }
 
-void readFields(const json& object, const std::function<void(Fields&)>& describe, const std::string& place,
-                const RefResolver& resolve, std::vector<std::string>& errors,
-                const std::vector<std::string>& ignoredKeys, const RecordDefaults& defaults) {
+void readFields(const json& object, const std::function<void(Fields&)>& describe,
+                const std::string& place, const RefResolver& resolve,
+                std::vector<std::string>& errors, const std::vector<std::string>& ignoredKeys,
+                const RecordDefaults& defaults) {
   Reader r(object, place, resolve, errors, ignoredKeys, defaults);
   if (!object.is_object()) return;
   describe(r);
@@ -380,7 +394,8 @@ json writeFields(const std::function<void(Fields&)>& describe) {
   return std::move(w.root_);
 }
 
-void copyFields(const std::function<void(Fields&)>& describeFrom, const std::function<void(Fields&)>& describeTo,
+void copyFields(const std::function<void(Fields&)>& describeFrom,
+                const std::function<void(Fields&)>& describeTo,
                 const std::function<Object*(Object*)>& mapRef) {
   std::vector<RefBase> refs;
   Writer w(&refs);

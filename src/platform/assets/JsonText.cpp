@@ -1,9 +1,8 @@
 #include "platform/assets/JsonText.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace el {
 
@@ -12,7 +11,8 @@ namespace {
 // "line L, column C" (both from 1) of the character at a byte offset.
 std::string lineAndColumn(std::string_view text, size_t offset) {
   offset = std::min(offset, text.size());
-  size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+  size_t line = 1 + static_cast<size_t>(
+                        std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
   size_t lineStart = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
   size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -31,9 +31,12 @@ std::string plainMessage(const nlohmann::detail::exception& e) {
 void appendPointerToken(std::string& pointer, std::string_view token) {
   pointer += '/';
   for (char c : token) {
-    if (c == '~') pointer += "~0";
-    else if (c == '/') pointer += "~1";
-    else pointer += c;
+    if (c == '~')
+      pointer += "~0";
+    else if (c == '/')
+      pointer += "~1";
+    else
+      pointer += c;
   }
 }
 
@@ -66,7 +69,8 @@ class DepthLimitedBuilder {
   }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& e) {
     std::string message = plainMessage(e);
     // Syntax errors name their line and column already; the others (a number too large for a
     // double) are given the place of their token here.
@@ -92,7 +96,8 @@ class DepthLimitedBuilder {
       const Open& o = open_[i];
       if (o.container->is_object()) appendPointerToken(pointer, o.key);
       // An open element is its array's last one; the next value comes after the last.
-      else appendPointerToken(pointer, std::to_string(i + 1 < open_.size() ? o.count - 1 : o.count));
+      else
+        appendPointerToken(pointer, std::to_string(i + 1 < open_.size() ? o.count - 1 : o.count));
     }
     return pointer;
   }

@@ -7,10 +7,9 @@
 //   not valid JSON: number overflow parsing '1e999' at line 2, column 14
 //   /nodes/0/children/0/...: nested deeper than 128 levels
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace el {
 

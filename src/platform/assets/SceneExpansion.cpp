@@ -12,10 +12,12 @@ namespace {
 constexpr size_t kMaxInstanceDepth = 16;
 constexpr int kMaxOverlayDepth = 4;
 
-const char* const kReplacedNodeFields[] = {"name", "tag", "active", "position", "rotation", "scale"};
+const char* const kReplacedNodeFields[] = {"name",     "tag",      "active",
+                                           "position", "rotation", "scale"};
 
 bool isReplacedField(const std::string& key) {
-  return std::find(std::begin(kReplacedNodeFields), std::end(kReplacedNodeFields), key) != std::end(kReplacedNodeFields);
+  return std::find(std::begin(kReplacedNodeFields), std::end(kReplacedNodeFields), key) !=
+         std::end(kReplacedNodeFields);
 }
 
 json* childNamed(json& node, const std::string& name) {
@@ -53,15 +55,18 @@ void mergePatch(json& target, const json& patch) {
   }
   if (!target.is_object()) target = json::object();
   for (auto it = patch.begin(); it != patch.end(); ++it) {
-    if (it->is_null()) target.erase(it.key());
-    else mergePatch(target[it.key()], *it);
+    if (it->is_null())
+      target.erase(it.key());
+    else
+      mergePatch(target[it.key()], *it);
   }
 }
 
 SceneExpansion::SceneExpansion(fs::path root, JsonReader readJson, std::vector<std::string>& errors)
     : root_(std::move(root)), readJson_(std::move(readJson)), errors_(errors) {}
 
-void SceneExpansion::error(const std::string& file, const std::string& place, const std::string& what) {
+void SceneExpansion::error(const std::string& file, const std::string& place,
+                           const std::string& what) {
   errors_.push_back(file + ": " + (place.empty() ? "" : place + ": ") + what);
 }
 
@@ -75,14 +80,16 @@ bool SceneExpansion::expandScene(const std::string& name, json& doc, int& langua
   while (doc.is_object() && doc.contains("base")) {
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "base" && it.key() != "language" && it.key() != "nodes")
-        error(file, it.key(), "unknown overlay field (an overlay has \"base\", \"language\" and \"nodes\")");
+        error(file, it.key(),
+              "unknown overlay field (an overlay has \"base\", \"language\" and \"nodes\")");
     const json& base = doc["base"];
     if (!base.is_string() || base.get<std::string>().empty()) {
       error(file, "base", "expected the name of the scene this one changes");
       return false;
     }
     std::string baseName = base.get<std::string>();
-    if (std::find(chain.begin(), chain.end(), baseName) != chain.end() || chain.size() > kMaxOverlayDepth) {
+    if (std::find(chain.begin(), chain.end(), baseName) != chain.end() ||
+        chain.size() > kMaxOverlayDepth) {
       error(file, "base", "the scene \"" + baseName + "\" is its own base");
       return false;
     }
@@ -125,7 +132,8 @@ bool SceneExpansion::expandScene(const std::string& name, json& doc, int& langua
         continue;
       }
       json p = *n;
-      if (p.is_object() && p.contains("children")) expandNodes(p["children"], overlayFile, "nodes." + n.key() + ".children");
+      if (p.is_object() && p.contains("children"))
+        expandNodes(p["children"], overlayFile, "nodes." + n.key() + ".children");
       patch(*target, p, overlayFile, "nodes." + n.key());
     }
   }
@@ -135,13 +143,15 @@ bool SceneExpansion::expandScene(const std::string& name, json& doc, int& langua
 
 void SceneExpansion::expandNodes(json& nodes, const std::string& file, const std::string& place) {
   if (!nodes.is_array()) return;  // the builder reports it
-  for (size_t i = 0; i < nodes.size(); ++i) expandNode(nodes[i], file, place + "[" + std::to_string(i) + "]");
+  for (size_t i = 0; i < nodes.size(); ++i)
+    expandNode(nodes[i], file, place + "[" + std::to_string(i) + "]");
 }
 
 const json* SceneExpansion::nodeFile(const std::string& path, const std::string& where) {
   if (auto it = nodeFiles_.find(path); it != nodeFiles_.end()) return &it->second;
   fs::path rel(path);
-  if (path.empty() || rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; })) {
+  if (path.empty() || rel.is_absolute() ||
+      std::any_of(rel.begin(), rel.end(), [](auto& p) { return p == ".."; })) {
     errors_.push_back(where + ": \"" + path + "\" is not a path under assets/");
     return nullptr;
   }
@@ -152,7 +162,8 @@ const json* SceneExpansion::nodeFile(const std::string& path, const std::string&
     return nullptr;
   }
   if (!j.is_object() || !j.contains("name")) {
-    errors_.push_back(where + ": the node file \"" + path + "\" is not a node (an object with a \"name\")");
+    errors_.push_back(where + ": the node file \"" + path +
+                      "\" is not a node (an object with a \"name\")");
     return nullptr;
   }
   return &nodeFiles_.emplace(path, std::move(j)).first->second;
@@ -163,7 +174,8 @@ void SceneExpansion::expandNode(json& node, const std::string& file, const std::
   if (auto inst = node.find("instance"); inst != node.end()) {
     std::string where = file + ": " + place + ".instance";
     if (!inst->is_string()) {
-      errors_.push_back(where + ": expected the path of a node file, with \"#PATH\" for a part of it");
+      errors_.push_back(where +
+                        ": expected the path of a node file, with \"#PATH\" for a part of it");
       node.erase("instance");
       return;
     }
@@ -195,19 +207,23 @@ void SceneExpansion::expandNode(json& node, const std::string& file, const std::
     for (auto it = node.begin(); it != node.end(); ++it) {
       const std::string& key = it.key();
       if (key == "instance" || key == "overrides") continue;
-      if (key == "components" && it->is_array()) append(out, "components", *it);
-      else if (key == "children" && it->is_array()) append(out, "children", *it);
-      else out[key] = *it;  // node fields replace the file's; unknown ones reach the builder
+      if (key == "components" && it->is_array())
+        append(out, "components", *it);
+      else if (key == "children" && it->is_array())
+        append(out, "children", *it);
+      else
+        out[key] = *it;  // node fields replace the file's; unknown ones reach the builder
     }
     if (auto ov = node.find("overrides"); ov != node.end()) {
       if (!ov->is_object()) {
-        errors_.push_back(file + ": " + place + ".overrides: expected an object of node paths and their changes");
+        errors_.push_back(file + ": " + place +
+                          ".overrides: expected an object of node paths and their changes");
       } else {
         for (auto o = ov->begin(); o != ov->end(); ++o) {
           json* target = findNodeJson(out, o.key());
           if (!target) {
-            errors_.push_back(file + ": " + place + ".overrides." + o.key() + ": \"" + spec + "\" has no node \"" +
-                              o.key() + "\"");
+            errors_.push_back(file + ": " + place + ".overrides." + o.key() + ": \"" + spec +
+                              "\" has no node \"" + o.key() + "\"");
             continue;
           }
           patch(*target, *o, file, place + ".overrides." + o.key());
@@ -218,10 +234,12 @@ void SceneExpansion::expandNode(json& node, const std::string& file, const std::
   }
   if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
     for (size_t i = 0; i < ch->size(); ++i)
-      expandNode((*ch)[i], file, place + (place.empty() ? "" : ".") + "children[" + std::to_string(i) + "]");
+      expandNode((*ch)[i], file,
+                 place + (place.empty() ? "" : ".") + "children[" + std::to_string(i) + "]");
 }
 
-void SceneExpansion::patch(json& node, const json& p, const std::string& file, const std::string& place) {
+void SceneExpansion::patch(json& node, const json& p, const std::string& file,
+                           const std::string& place) {
   if (!p.is_object()) {
     error(file, place, "expected an object of changes");
     return;
@@ -231,11 +249,14 @@ void SceneExpansion::patch(json& node, const json& p, const std::string& file, c
     if (isReplacedField(key)) {
       node[key] = *it;
     } else if (key == "children") {
-      if (it->is_array()) append(node, "children", *it);
-      else error(file, place + ".children", "expected a list of nodes to add");
+      if (it->is_array())
+        append(node, "children", *it);
+      else
+        error(file, place + ".children", "expected a list of nodes to add");
     } else if (key == "components") {
       if (!it->is_object()) {
-        error(file, place + ".components", "expected an object of component types and their changed fields");
+        error(file, place + ".components",
+              "expected an object of component types and their changed fields");
         continue;
       }
       for (auto c = it->begin(); c != it->end(); ++c) {
@@ -247,7 +268,8 @@ void SceneExpansion::patch(json& node, const json& p, const std::string& file, c
               break;
             }
         if (!target) {
-          error(file, place + ".components." + c.key(), "the node has no " + c.key() + " to change");
+          error(file, place + ".components." + c.key(),
+                "the node has no " + c.key() + " to change");
           continue;
         }
         if (!c->is_object()) {
@@ -259,7 +281,8 @@ void SceneExpansion::patch(json& node, const json& p, const std::string& file, c
         mergePatch(*target, fields);
       }
     } else {
-      error(file, place + "." + key, "unknown change (a node's fields, \"components\" or \"children\")");
+      error(file, place + "." + key,
+            "unknown change (a node's fields, \"components\" or \"children\")");
     }
   }
 }

@@ -26,17 +26,17 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace el {
 
 class SceneExpansion {
  public:
   // `readJson` reads a JSON file under the content root; false with the reason when it cannot.
-  using JsonReader = std::function<bool(const std::filesystem::path&, nlohmann::json&, std::string&)>;
+  using JsonReader =
+      std::function<bool(const std::filesystem::path&, nlohmann::json&, std::string&)>;
   SceneExpansion(std::filesystem::path root, JsonReader readJson, std::vector<std::string>& errors);
 
   // Expands the scene file `doc` (read from scenes/NAME.json) in place into {"nodes": [...]}.
@@ -53,7 +53,8 @@ class SceneExpansion {
  private:
   void expandNode(nlohmann::json& node, const std::string& file, const std::string& place);
   const nlohmann::json* nodeFile(const std::string& path, const std::string& where);
-  void patch(nlohmann::json& node, const nlohmann::json& p, const std::string& file, const std::string& place);
+  void patch(nlohmann::json& node, const nlohmann::json& p, const std::string& file,
+             const std::string& place);
   void error(const std::string& file, const std::string& place, const std::string& what);
 
   std::filesystem::path root_;

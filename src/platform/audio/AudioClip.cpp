@@ -11,12 +11,17 @@ namespace el {
 std::string AudioClip::name() const { return std::filesystem::path(file).stem().string(); }
 
 namespace {
-std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint16_t le16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 bool readWav(std::ifstream& in, AudioClip& clip, std::string& error) {
   unsigned char h[12];
-  if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) || std::memcmp(h + 8, "WAVE", 4)) {
+  if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) ||
+      std::memcmp(h + 8, "WAVE", 4)) {
     error = "not a WAV file";
     return false;
   }
@@ -63,7 +68,8 @@ bool readOgg(std::ifstream& in, AudioClip& clip, std::string& error) {
   clip.channels = b[id + 11];
   clip.sampleRate = static_cast<int>(le32(b + id + 12));
   std::int64_t granule = 0;
-  for (size_t p = std::string_view(all.data(), n).rfind("OggS"); p != std::string_view::npos && p + 14 <= n;) {
+  for (size_t p = std::string_view(all.data(), n).rfind("OggS");
+       p != std::string_view::npos && p + 14 <= n;) {
     std::memcpy(&granule, b + p + 6, 8);
     break;
   }

@@ -15,8 +15,8 @@ class AudioClip final : public Asset {
   static constexpr const char* kTypeName = "AudioClip";
   const char* typeName() const override { return kTypeName; }
 
-  std::string file;  // absolute path
-  double length = 0; // seconds
+  std::string file;   // absolute path
+  double length = 0;  // seconds
   int sampleRate = 0;
   int channels = 0;
   std::string name() const;  // file name without extension

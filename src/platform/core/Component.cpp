@@ -7,7 +7,9 @@ namespace el {
 
 Component::~Component() { endSubscriptions(); }
 
-bool Component::dying() const { return destroyPending_ || (node_ && node_->destroyPendingInTree()); }
+bool Component::dying() const {
+  return destroyPending_ || (node_ && node_->destroyPendingInTree());
+}
 
 void Component::endSubscriptions() {
   auto all = std::move(unsubscribers_);
@@ -22,7 +24,9 @@ void Component::setEnabled(bool e) {
     rt->componentEnabled(this, e);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && node_ && node_->activeInHierarchy();
+}
 
 TaskId Component::startTask(Task task) {
   auto* rt = Runtime::current();
@@ -97,11 +101,15 @@ bool callMethod(Component& c, std::string_view method, const Methods::Arg& arg) 
     a = std::monostate{};
   } else if (static_cast<int>(a.index()) != e->argKind) {
     // Content may write 2 for 2.0 and the like; convert numbers, refuse the rest.
-    if (e->argKind == 3 && std::holds_alternative<int>(a)) a = static_cast<float>(std::get<int>(a));
-    else if (e->argKind == 2 && std::holds_alternative<float>(a)) a = static_cast<int>(std::get<float>(a));
-    else if (e->argKind == 1 && std::holds_alternative<std::monostate>(a)) a = std::string();
+    if (e->argKind == 3 && std::holds_alternative<int>(a))
+      a = static_cast<float>(std::get<int>(a));
+    else if (e->argKind == 2 && std::holds_alternative<float>(a))
+      a = static_cast<int>(std::get<float>(a));
+    else if (e->argKind == 1 && std::holds_alternative<std::monostate>(a))
+      a = std::string();
     else {
-      Log::error("Wrong argument for " + std::string(c.typeName()) + "." + std::string(method), c.node());
+      Log::error("Wrong argument for " + std::string(c.typeName()) + "." + std::string(method),
+                 c.node());
       return false;
     }
   }

@@ -21,9 +21,9 @@ namespace el {
 class Methods;
 
 // Gives a class its content name: EL_TYPE(Anchor).
-#define EL_TYPE(T)                              \
- public:                                        \
-  static constexpr const char* kTypeName = #T;  \
+#define EL_TYPE(T)                             \
+ public:                                       \
+  static constexpr const char* kTypeName = #T; \
   const char* typeName() const override { return kTypeName; }
 
 class Component : public Object {
@@ -68,8 +68,8 @@ class Component : public Object {
   // ---- calls by name after a delay, optionally repeating
   void invoke(std::string_view method, double delay);
   void invokeRepeating(std::string_view method, double delay, double interval);
-  void cancelInvoke();                        // every pending call of this component
-  void cancelInvoke(std::string_view method); // pending calls of one operation
+  void cancelInvoke();                         // every pending call of this component
+  void cancelInvoke(std::string_view method);  // pending calls of one operation
   bool isInvoking(std::string_view method) const;
 
   // ---- events: a subscription made here ends when this component is destroyed

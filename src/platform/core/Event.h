@@ -51,7 +51,9 @@ class Event {
     Id id;
     std::function<void(Args...)> fn;
   };
-  void compact() { std::erase_if(subs_, [](const Sub& s) { return s.id == 0; }); }
+  void compact() {
+    std::erase_if(subs_, [](const Sub& s) { return s.id == 0; });
+  }
   std::vector<Sub> subs_;
   Id next_ = 0;
   int depth_ = 0;

@@ -39,14 +39,13 @@ struct RefType {
 // Only the referenced type must be complete here: Node, Component and Asset may be declared only.
 template <class T>
 const RefType& refTypeOf() {
-  static const RefType type{
-      std::is_same_v<T, Node>              ? RefKind::Node
-      : std::is_base_of_v<Component, T> ? RefKind::Component
-                                        : RefKind::Asset,
-      T::kTypeName, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+  static const RefType type{std::is_same_v<T, Node>           ? RefKind::Node
+                            : std::is_base_of_v<Component, T> ? RefKind::Component
+                                                              : RefKind::Asset,
+                            T::kTypeName,
+                            [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
   return type;
 }
-
 
 // Names of an enum's values, in the order of their numeric values starting at 0.
 template <class E>
@@ -59,7 +58,8 @@ class Fields {
   virtual ~Fields() = default;
 
   virtual void prim(const char* name, Prim value) = 0;
-  virtual void enumeration(const char* name, int& value, std::span<const std::string_view> names) = 0;
+  virtual void enumeration(const char* name, int& value,
+                           std::span<const std::string_view> names) = 0;
   virtual void ref(const char* name, RefBase& value, const RefType& type) = 0;
   // A record: returns false to skip its fields (absent in a loaded file).
   virtual bool beginRecord(const char* name) = 0;
@@ -87,9 +87,13 @@ struct IsRef<Ref<T>> : std::true_type {
   using Target = T;
 };
 template <class T>
-concept Describable = requires(T& t, Fields& f) { t.describe(f); };
+concept Describable = requires(T& t, Fields& f) {
+  t.describe(f);
+};
 template <class T>
-concept HasEnumNames = requires { EnumNames<T>::names; };
+concept HasEnumNames = requires {
+  EnumNames<T>::names;
+};
 }  // namespace detail
 
 template <class T>

@@ -20,9 +20,12 @@ constexpr size_t kMaxKeptLines = 200000;  // a runaway loop must not eat the mem
 
 const char* toString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -34,14 +37,18 @@ void Log::write(LogLevel level, std::string_view msg, const Node* context) {
     if (line.context.empty())
       std::fprintf(stderr, "[%s] %s\n", toString(level), line.text.c_str());
     else
-      std::fprintf(stderr, "[%s] %s (%s)\n", toString(level), line.text.c_str(), line.context.c_str());
+      std::fprintf(stderr, "[%s] %s (%s)\n", toString(level), line.text.c_str(),
+                   line.context.c_str());
   }
-  if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
+  if (s.lines.size() >= kMaxKeptLines)
+    s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
   s.lines.push_back(std::move(line));
 }
 
 void Log::info(std::string_view msg, const Node* context) { write(LogLevel::Info, msg, context); }
-void Log::warning(std::string_view msg, const Node* context) { write(LogLevel::Warning, msg, context); }
+void Log::warning(std::string_view msg, const Node* context) {
+  write(LogLevel::Warning, msg, context);
+}
 void Log::error(std::string_view msg, const Node* context) { write(LogLevel::Error, msg, context); }
 const std::vector<LogLine>& Log::lines() { return state().lines; }
 void Log::clear() { state().lines.clear(); }

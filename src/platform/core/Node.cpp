@@ -47,8 +47,10 @@ void Node::propagateActive(bool wasActive) {
   bool now = activeInHierarchy();
   if (now == wasActive) return;
   if (Runtime* rt = liveRuntime(this)) {
-    if (now) rt->nodeActivated(this);
-    else rt->nodeDeactivated(this);
+    if (now)
+      rt->nodeActivated(this);
+    else
+      rt->nodeDeactivated(this);
   }
 }
 
@@ -122,7 +124,8 @@ bool Node::isChildOf(const Node* ancestor) const {
 }
 
 void Node::setParent(Node* newParent, bool keepWorld) {
-  if (newParent == parent_ || newParent == this || (newParent && newParent->isChildOf(this))) return;
+  if (newParent == parent_ || newParent == this || (newParent && newParent->isChildOf(this)))
+    return;
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
@@ -161,19 +164,29 @@ void Node::setLocalPosition(Vec3 p) {
   if (hook_) hook_->onLocalPositionSet();
 }
 
-Vec3 Node::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 Node::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
-void Node::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Node::setPosition(Vec3 p) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
 
-Quat Node::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Node::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Node::setRotation(Quat q) {
   localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
 }
 
-Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Node::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-Vec3 Node::transformPoint(Vec3 local) const { return position() + rotation() * (lossyScale() * local); }
+Vec3 Node::transformPoint(Vec3 local) const {
+  return position() + rotation() * (lossyScale() * local);
+}
 
 Vec3 Node::inverseTransformPoint(Vec3 world) const {
   Vec3 s = lossyScale();
@@ -187,7 +200,9 @@ void Node::rotateAround(Vec3 worldPoint, Vec3 axis, float degrees) {
   setRotation(q * rotation());
 }
 
-void Node::rotate(Vec3 eulerDegrees) { localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized(); }
+void Node::rotate(Vec3 eulerDegrees) {
+  localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+}
 
 Component* Node::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -52,10 +52,11 @@ class Ref : public RefBase {
   Ref(std::nullptr_t) {}
   Ref(const T* o) : RefBase(o) {}  // NOLINT: implicit on purpose, like a pointer
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : RefBase(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
-  T* get() const { return h_ && h_->ptr ? static_cast<T*>(static_cast<Object*>(h_->ptr)) : nullptr; }
+  T* get() const {
+    return h_ && h_->ptr ? static_cast<T*>(static_cast<Object*>(h_->ptr)) : nullptr;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -20,7 +20,8 @@ struct BehaviourType {
 };
 
 // Reads an asset file; on failure returns null and says why in `error`.
-using AssetReader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+using AssetReader =
+    std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
 
 struct AssetType {
   std::string name;

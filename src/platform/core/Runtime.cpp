@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/core/Time.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
 
 namespace el {
@@ -107,7 +107,8 @@ void Runtime::forEachComponent(const std::function<void(Component&)>& fn, bool i
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s || !s->loaded_) continue;
     for (auto& r : s->roots_) {
-      for (Component* c : r->getComponentsInChildren<Component>(includeInactive)) all.emplace_back(c);
+      for (Component* c : r->getComponentsInChildren<Component>(includeInactive))
+        all.emplace_back(c);
     }
   }
   for (auto& ref : all) {
@@ -267,7 +268,8 @@ bool Runtime::loadNow(const std::string& name, LoadMode mode) {
     // Additive loads join the active scene's roots.
     std::vector<Node*> added;
     for (auto& r : scene->roots_) added.push_back(r.get());
-    while (!scene->roots_.empty()) active_->adoptRoot(scene->releaseRoot(scene->roots_.front().get()));
+    while (!scene->roots_.empty())
+      active_->adoptRoot(scene->releaseRoot(scene->roots_.front().get()));
     for (Node* n : added) createAndEnable(n);
     sceneLoaded.raise(*active_, mode);
     return true;
@@ -288,7 +290,8 @@ bool Runtime::loadNow(const std::string& name, LoadMode mode) {
 std::shared_ptr<SceneLoad> Runtime::loadAsync(const std::string& name) {
   auto op = std::make_shared<SceneLoad>();
   op->name = name;
-  if (std::find(source_.buildList.begin(), source_.buildList.end(), name) == source_.buildList.end()) {
+  if (std::find(source_.buildList.begin(), source_.buildList.end(), name) ==
+      source_.buildList.end()) {
     Log::error("Scene \"" + name + "\" cannot be loaded: it is not in this build");
     op->isDone = op->failed = true;
     return op;

@@ -75,7 +75,8 @@ bool SceneManager::loadScene(std::string_view name) {
 bool SceneManager::loadScene(int index) {
   auto& l = buildList();
   if (index < 0 || index >= static_cast<int>(l.size())) {
-    Log::error("Scene with build index " + std::to_string(index) + " cannot be loaded: out of range");
+    Log::error("Scene with build index " + std::to_string(index) +
+               " cannot be loaded: out of range");
     return false;
   }
   return loadScene(l[index]);
@@ -86,7 +87,8 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int index) {
   auto& l = buildList();
   if (index < 0 || index >= static_cast<int>(l.size())) {
-    Log::error("Scene with build index " + std::to_string(index) + " cannot be loaded: out of range");
+    Log::error("Scene with build index " + std::to_string(index) +
+               " cannot be loaded: out of range");
     auto op = std::make_shared<SceneLoad>();
     op->isDone = op->failed = true;
     return op;

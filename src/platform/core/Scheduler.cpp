@@ -103,15 +103,22 @@ void Scheduler::resumeDue(TaskWait::Kind group, std::int64_t no, double now, dou
       due = e.kind == TaskWait::FixedStep;
     } else {
       switch (e.kind) {
-        case TaskWait::Frame: due = true; break;
-        case TaskWait::Seconds: due = now + kTimeEps >= e.deadline; break;
-        case TaskWait::RealSeconds: due = realNow + kTimeEps >= e.deadline; break;
+        case TaskWait::Frame:
+          due = true;
+          break;
+        case TaskWait::Seconds:
+          due = now + kTimeEps >= e.deadline;
+          break;
+        case TaskWait::RealSeconds:
+          due = realNow + kTimeEps >= e.deadline;
+          break;
         case TaskWait::Until: {
           auto& f = e.stack.back().promise().wait.until;
           due = !f || f();
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
     if (due) resume(e, now, realNow);
@@ -157,7 +164,8 @@ void Scheduler::runInvokes(double now) {
   std::vector<size_t> due;
   for (size_t i = 0; i < calls_.size(); ++i)
     if (!calls_[i].cancelled && now + kTimeEps >= calls_[i].at) due.push_back(i);
-  std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return calls_[a].at < calls_[b].at; });
+  std::stable_sort(due.begin(), due.end(),
+                   [&](size_t a, size_t b) { return calls_[a].at < calls_[b].at; });
   for (size_t i : due) {
     if (calls_[i].cancelled) continue;
     Call call = calls_[i];

@@ -57,8 +57,10 @@ void Input::setMousePosition(Vec2 p) { st().mouse_pos = p; }
 void Input::addAxis(std::string_view a, float d) {
   auto& axes = st().axes;
   auto it = axes.find(a);
-  if (it == axes.end()) axes.emplace(std::string(a), d);
-  else it->second += d;
+  if (it == axes.end())
+    axes.emplace(std::string(a), d);
+  else
+    it->second += d;
 }
 
 void Input::endFrame() {

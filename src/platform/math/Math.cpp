@@ -13,7 +13,8 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
 
 Quat Quat::euler(Vec3 d) {
   // Z first, then X, then Y: q = qy * qx * qz.
-  return angleAxis(d.y, Vec3::up()) * angleAxis(d.x, Vec3::right()) * angleAxis(d.z, Vec3::forward());
+  return angleAxis(d.y, Vec3::up()) * angleAxis(d.x, Vec3::right()) *
+         angleAxis(d.z, Vec3::forward());
 }
 
 Quat Quat::normalized() const {

@@ -29,7 +29,8 @@ std::unique_ptr<Asset> readModel(const std::filesystem::path& file, std::string&
 enum class Primitive { None, Box, Cylinder, Sphere, Torus, Cone };
 template <>
 struct EnumNames<Primitive> {
-  static constexpr std::string_view names[] = {"none", "box", "cylinder", "sphere", "torus", "cone"};
+  static constexpr std::string_view names[] = {"none",   "box",   "cylinder",
+                                               "sphere", "torus", "cone"};
 };
 
 // Colour, optional texture and transparency of a surface, as a JSON asset or inline.
@@ -74,7 +75,9 @@ class MeshRenderer final : public Renderer {
     f("transparent", transparent);
   }
   Color surfaceColor() const { return material ? material->color : color; }
-  bool isTransparent() const { return material ? material->transparent : transparent || color.a < 1; }
+  bool isTransparent() const {
+    return material ? material->transparent : transparent || color.a < 1;
+  }
   // Axis-aligned bounds in the node's local space (primitives only; models report their own).
   void localBounds(Vec3& min, Vec3& max) const;
 };

@@ -38,16 +38,23 @@ std::unique_ptr<Asset> readModel(const std::filesystem::path& file, std::string&
 void MeshRenderer::localBounds(Vec3& mn, Vec3& mx) const {
   Vec3 h;
   switch (primitive) {
-    case Primitive::Box: h = size * 0.5f; break;
+    case Primitive::Box:
+      h = size * 0.5f;
+      break;
     case Primitive::Cylinder:
-    case Primitive::Cone: h = {size.x / 2, size.y / 2, size.x / 2}; break;
-    case Primitive::Sphere: h = {size.x / 2, size.x / 2, size.x / 2}; break;
+    case Primitive::Cone:
+      h = {size.x / 2, size.y / 2, size.x / 2};
+      break;
+    case Primitive::Sphere:
+      h = {size.x / 2, size.x / 2, size.x / 2};
+      break;
     case Primitive::Torus: {
       float r = (size.x + size.y) / 2;
       h = {r, size.y / 2, r};
       break;
     }
-    default: h = {0.5f, 0.5f, 0.5f};
+    default:
+      h = {0.5f, 0.5f, 0.5f};
   }
   mn = -h;
   mx = h;
@@ -63,7 +70,9 @@ Camera* Camera::main() {
   return best;
 }
 
-float Camera::aspect() const { return Screen::height() > 0 ? float(Screen::width()) / float(Screen::height()) : 1; }
+float Camera::aspect() const {
+  return Screen::height() > 0 ? float(Screen::width()) / float(Screen::height()) : 1;
+}
 
 void Camera::screenPointToRay(Vec2 s, Vec3& origin, Vec3& direction) const {
   float w = float(Screen::width()), h = float(Screen::height());

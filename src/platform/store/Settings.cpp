@@ -184,8 +184,8 @@ int openReadOnly(const fs::path& file, sqlite3** conn) {
     }
   }
   uri += "?immutable=1";
-  return sqlite3_open_v2(uri.c_str(), conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
+  return sqlite3_open_v2(uri.c_str(), conn,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
 Attempt tryOpen(const fs::path& file, bool readOnly) {
@@ -205,9 +205,11 @@ Attempt tryOpen(const fs::path& file, bool readOnly) {
   }
   a.db = std::make_unique<detail::SettingsDb>();
   a.db->file = file;
-  int rc = readOnly ? openReadOnly(file, &a.db->conn)
-                    : sqlite3_open_v2(file.c_str(), &a.db->conn,
-                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = readOnly
+               ? openReadOnly(file, &a.db->conn)
+               : sqlite3_open_v2(file.c_str(), &a.db->conn,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   if (rc != SQLITE_OK) return fail(rc, a.db->conn ? a.db->lastError() : sqlite3_errstr(rc));
   sqlite3* const db = a.db->conn;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -376,7 +378,8 @@ bool SettingsStore::openInDataFolder() {
   close();
   ensureDataFolder();
   // SQLite makes its log, its index and its journal beside the file, under these names.
-  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal"}) {
+  for (const char* name :
+       {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal"}) {
     if (!resolveInDataFolder(name)) {
       Log::warning(std::string("data folder: refused '") + name +
                    "' (outside the data folder); settings are kept in memory only for this run");

@@ -11,11 +11,11 @@ namespace el {
 template <>
 struct EnumNames<Ease> {
   static constexpr std::string_view names[] = {
-      "linear",    "inSine",    "outSine",    "inOutSine",    "inQuad",    "outQuad",
-      "inOutQuad", "inCubic",   "outCubic",   "inOutCubic",   "inQuart",   "outQuart",
-      "inOutQuart", "inQuint",  "outQuint",   "inOutQuint",   "inExpo",    "outExpo",
-      "inOutExpo", "inCirc",    "outCirc",    "inOutCirc",    "inBack",    "outBack",
-      "inOutBack", "inElastic", "outElastic", "inOutElastic", "inBounce",  "outBounce",
+      "linear",     "inSine",    "outSine",    "inOutSine",    "inQuad",   "outQuad",
+      "inOutQuad",  "inCubic",   "outCubic",   "inOutCubic",   "inQuart",  "outQuart",
+      "inOutQuart", "inQuint",   "outQuint",   "inOutQuint",   "inExpo",   "outExpo",
+      "inOutExpo",  "inCirc",    "outCirc",    "inOutCirc",    "inBack",   "outBack",
+      "inOutBack",  "inElastic", "outElastic", "inOutElastic", "inBounce", "outBounce",
       "inOutBounce"};
 };
 static_assert(std::size(EnumNames<Ease>::names) == kEaseCount);

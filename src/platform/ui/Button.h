@@ -33,7 +33,9 @@ struct BoundCall {
   BoundCall() = default;
   BoundCall(Ref<Component> target_, std::string method_, ArgType type = ArgType::None,
             std::string argument_ = {})
-      : target(std::move(target_)), method(std::move(method_)), argumentType(type),
+      : target(std::move(target_)),
+        method(std::move(method_)),
+        argumentType(type),
         argument(std::move(argument_)) {
     remember();
   }
@@ -54,7 +56,6 @@ struct BoundCall {
   void remember();
   std::string targetPath_, targetType_;  // where `target` stood when it was last set
 };
-
 
 class ClickEvent {
  public:

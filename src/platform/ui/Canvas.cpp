@@ -18,7 +18,8 @@ void Canvas::onLoaded() { fitScreen(); }
 
 void Canvas::onEnable() {
   fitScreen();
-  if (auto* rt = Runtime::current()) sub_ = rt->screenResized.subscribe([this](int, int) { fitScreen(); });
+  if (auto* rt = Runtime::current())
+    sub_ = rt->screenResized.subscribe([this](int, int) { fitScreen(); });
 }
 
 void Canvas::onDisable() {
@@ -27,7 +28,8 @@ void Canvas::onDisable() {
 }
 
 Vec2 Canvas::size() const {
-  return {static_cast<float>(Screen::width()) / scale_, static_cast<float>(Screen::height()) / scale_};
+  return {static_cast<float>(Screen::width()) / scale_,
+          static_cast<float>(Screen::height()) / scale_};
 }
 
 void Canvas::fitScreen() {

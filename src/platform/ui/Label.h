@@ -9,11 +9,22 @@
 
 namespace el {
 
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlign {
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
+};
 template <>
 struct EnumNames<TextAlign> {
-  static constexpr std::string_view names[] = {"topLeft", "top",        "topRight", "left",       "center",
-                                               "right",   "bottomLeft", "bottom",   "bottomRight"};
+  static constexpr std::string_view names[] = {"topLeft",    "top",    "topRight",
+                                               "left",       "center", "right",
+                                               "bottomLeft", "bottom", "bottomRight"};
 };
 
 struct TextRun {

@@ -20,8 +20,8 @@ class LayoutGroup final : public Component {
  public:
   LayoutDirection direction = LayoutDirection::Vertical;
   float spacing = 8;
-  float paddingStart = 0;  // before the first child (top or left)
-  float paddingSide = 0;   // on both sides across the direction
+  float paddingStart = 0;     // before the first child (top or left)
+  float paddingSide = 0;      // on both sides across the direction
   bool stretchAcross = true;  // children span the width (height) between the side paddings
   bool fitContent = false;
 

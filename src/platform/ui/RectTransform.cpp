@@ -131,13 +131,16 @@ void RectTransform::setOffsetMax(Vec2 v) {
 
 void RectTransform::setSizeWithCurrentAnchors(Vec2 s) {
   Vec2 ps = parentSize();
-  sizeDelta_ = {s.x - ps.x * (anchorMax_.x - anchorMin_.x), s.y - ps.y * (anchorMax_.y - anchorMin_.y)};
+  sizeDelta_ = {s.x - ps.x * (anchorMax_.x - anchorMin_.x),
+                s.y - ps.y * (anchorMax_.y - anchorMin_.y)};
   refresh();
 }
 
 void RectTransform::worldCorners(Vec3 out[4]) const {
   Rect r = rect();
-  const Vec3 local[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0},
+  const Vec3 local[4] = {{r.xMin(), r.yMin(), 0},
+                         {r.xMax(), r.yMin(), 0},
+                         {r.xMax(), r.yMax(), 0},
                          {r.xMin(), r.yMax(), 0}};
   for (int i = 0; i < 4; ++i) out[i] = node()->transformPoint(local[i]);
 }

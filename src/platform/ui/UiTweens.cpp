@@ -11,14 +11,20 @@ namespace el {
 TweenRef tweenAnchorPosX(RectTransform* r, float x, double duration) {
   return tweens()
       .to([r] { return r->anchoredPosition().x; },
-          [r](float v) { r->setAnchoredPosition({v, r->anchoredPosition().y}); }, x, duration)
+          [r](float v) {
+            r->setAnchoredPosition({v, r->anchoredPosition().y});
+          },
+          x, duration)
       .setTarget(r);
 }
 
 TweenRef tweenAnchorPosY(RectTransform* r, float y, double duration) {
   return tweens()
       .to([r] { return r->anchoredPosition().y; },
-          [r](float v) { r->setAnchoredPosition({r->anchoredPosition().x, v}); }, y, duration)
+          [r](float v) {
+            r->setAnchoredPosition({r->anchoredPosition().x, v});
+          },
+          y, duration)
       .setTarget(r);
 }
 
@@ -71,7 +77,8 @@ TweenRef tweenScale(Node* n, Vec3 s, double duration) {
 TweenRef tweenLocalRotate(Node* n, Vec3 e, double duration) {
   return tweens()
       .to(std::function<Quat()>([n] { return n->localRotation(); }),
-          std::function<void(Quat)>([n](Quat q) { n->setLocalRotation(q); }), Quat::euler(e), duration)
+          std::function<void(Quat)>([n](Quat q) { n->setLocalRotation(q); }), Quat::euler(e),
+          duration)
       .setTarget(n);
 }
 
@@ -79,12 +86,16 @@ TweenRef tweenFade(CanvasGroup* g, float alpha, double duration) {
   return tweens().to(&g->alpha, alpha, duration).setTarget(g);
 }
 
-TweenRef tweenColor(Image* i, Color c, double duration) { return tweens().to(&i->color, c, duration).setTarget(i); }
+TweenRef tweenColor(Image* i, Color c, double duration) {
+  return tweens().to(&i->color, c, duration).setTarget(i);
+}
 
 TweenRef tweenFade(Image* i, float alpha, double duration) {
   return tweens().to(&i->color.a, alpha, duration).setTarget(i);
 }
 
-TweenRef tweenColor(Label* l, Color c, double duration) { return tweens().to(&l->color, c, duration).setTarget(l); }
+TweenRef tweenColor(Label* l, Color c, double duration) {
+  return tweens().to(&l->color, c, duration).setTarget(l);
+}
 
 }  // namespace el

@@ -21,7 +21,8 @@ float effectiveAlpha(const Node* n) {
 
 bool groupsInteractable(const Node* n) {
   for (; n; n = n->parent())
-    if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+      return false;
   return true;
 }
 
@@ -34,7 +35,9 @@ bool parseHexColor(std::string_view v, Color& out) {
   if (v.size() != 6 && v.size() != 8) return false;
   for (char c : v)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  auto byte = [&](size_t i) { return std::strtol(std::string(v.substr(i, 2)).c_str(), nullptr, 16) / 255.0f; };
+  auto byte = [&](size_t i) {
+    return std::strtol(std::string(v.substr(i, 2)).c_str(), nullptr, 16) / 255.0f;
+  };
   out = {byte(0), byte(2), byte(4), v.size() == 8 ? byte(6) : 1.0f};
   return true;
 }
@@ -43,8 +46,8 @@ bool namedColor(std::string_view v, Color& out) {
   static const struct {
     const char* name;
     Color c;
-  } table[] = {{"black", {0, 0, 0}},      {"white", {1, 1, 1}},       {"red", {1, 0, 0}},
-               {"green", {0, 0.5f, 0}},   {"blue", {0, 0, 1}},        {"yellow", {1, 1, 0}},
+  } table[] = {{"black", {0, 0, 0}},      {"white", {1, 1, 1}},         {"red", {1, 0, 0}},
+               {"green", {0, 0.5f, 0}},   {"blue", {0, 0, 1}},          {"yellow", {1, 1, 0}},
                {"orange", {1, 0.65f, 0}}, {"grey", {0.5f, 0.5f, 0.5f}}, {"lime", {0, 1, 0}},
                {"cyan", {0, 1, 1}}};
   for (auto& e : table)
@@ -64,8 +67,10 @@ std::vector<TextRun> parseRichText(const std::string& text, Color base, bool ric
   auto flush = [&] {
     if (cur.empty()) return;
     TextRun r{cur, colors.back(), bold > 0};
-    if (!runs.empty() && runs.back().color == r.color && runs.back().bold == r.bold) runs.back().text += cur;
-    else runs.push_back(std::move(r));
+    if (!runs.empty() && runs.back().color == r.color && runs.back().bold == r.bold)
+      runs.back().text += cur;
+    else
+      runs.push_back(std::move(r));
     cur.clear();
   };
   for (size_t i = 0; i < text.size();) {
@@ -83,7 +88,8 @@ std::vector<TextRun> parseRichText(const std::string& text, Color base, bool ric
           if (bold > 0) --bold;
         } else if (tag.rfind("color=", 0) == 0) {
           std::string_view v = tag.substr(6);
-          if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
+          if (v.size() >= 2 && (v.front() == '"' || v.front() == '\''))
+            v = v.substr(1, v.size() - 2);
           if (parseHexColor(v, c) || namedColor(v, c)) {
             flush();
             colors.push_back(c);
@@ -122,7 +128,9 @@ int codePoints(const std::string& s) {
 }
 }  // namespace
 
-int visibleCharacterCount(const std::string& text, bool richText) { return codePoints(plainText(text, richText)); }
+int visibleCharacterCount(const std::string& text, bool richText) {
+  return codePoints(plainText(text, richText));
+}
 
 std::vector<TextRun> Label::visibleRuns() const {
   auto runs = parseRichText(text, color, richText);
@@ -139,7 +147,8 @@ std::vector<TextRun> Label::visibleRuns() const {
     }
     size_t bytes = 0;
     for (int k = 0; bytes < r.text.size(); ++bytes) {
-      if ((static_cast<unsigned char>(r.text[bytes]) & 0xC0) == 0x80) continue;  // inside a code point
+      if ((static_cast<unsigned char>(r.text[bytes]) & 0xC0) == 0x80)
+        continue;  // inside a code point
       if (k++ == left) break;
     }
     out.push_back({r.text.substr(0, bytes), r.color, r.bold});
@@ -196,11 +205,20 @@ bool BoundCall::invoke() const {
   }
   Methods::Arg a;
   switch (argumentType) {
-    case ArgType::None: break;
-    case ArgType::Text: a = argument; break;
-    case ArgType::Int: a = std::atoi(argument.c_str()); break;
-    case ArgType::Float: a = static_cast<float>(std::atof(argument.c_str())); break;
-    case ArgType::Bool: a = argument == "true" || argument == "1"; break;
+    case ArgType::None:
+      break;
+    case ArgType::Text:
+      a = argument;
+      break;
+    case ArgType::Int:
+      a = std::atoi(argument.c_str());
+      break;
+    case ArgType::Float:
+      a = static_cast<float>(std::atof(argument.c_str()));
+      break;
+    case ArgType::Bool:
+      a = argument == "true" || argument == "1";
+      break;
   }
   return callMethod(*c, method, a);
 }

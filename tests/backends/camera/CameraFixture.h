@@ -1,8 +1,8 @@
 #pragma once
 // A scene built in code for the camera feed: an AR camera (Camera + TrackerCamera), picture
 // trackables and a coded-marker slot, run by the headless app at 30 frames a second, so camera
-// frame k is due in app frame k + 1. Sources and analysers can be scripted: ScriptedAnalyser says per
-// camera frame what is seen, optionally after a delay (a slow machine).
+// frame k is due in app frame k + 1. Sources and analysers can be scripted: ScriptedAnalyser says
+// per camera frame what is seen, optionally after a delay (a slow machine).
 
 #include <gtest/gtest.h>
 

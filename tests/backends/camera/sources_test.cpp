@@ -62,7 +62,8 @@ TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
   // Detail all over, so that the half of the JPEG left holds picture data.
   vision::Image photo(320, 240, 1);
   for (int y = 0; y < photo.height; ++y)
-    for (int x = 0; x < photo.width; ++x) photo.row(y)[x] = std::uint8_t((x * 7 + y * 13 + (x * y) % 31) & 0xFF);
+    for (int x = 0; x < photo.width; ++x)
+      photo.row(y)[x] = std::uint8_t((x * 7 + y * 13 + (x * y) % 31) & 0xFF);
   ASSERT_TRUE(vision::saveImage((dir / "still.jpg").c_str(), photo.view()));
   std::ifstream jpeg(dir / "still.jpg", std::ios::binary);
   std::string whole{std::istreambuf_iterator<char>(jpeg), std::istreambuf_iterator<char>()};
@@ -88,7 +89,8 @@ TEST(CameraChoice, NamedCamerasOpenOrSayWhyNot) {
     std::string error;
     Log::clear();
     auto cam = openCamera(c.choice, error);
-    EXPECT_EQ(c.warningPart ? 1 : 0, linesContaining(c.warningPart ? c.warningPart : "cut short")) << c.choice;
+    EXPECT_EQ(c.warningPart ? 1 : 0, linesContaining(c.warningPart ? c.warningPart : "cut short"))
+        << c.choice;
     if (c.kind) {
       ASSERT_TRUE(cam) << c.choice << ": " << error;
       EXPECT_STREQ(cam->kind(), c.kind);

@@ -154,7 +154,8 @@ TEST_F(FieldRenderTest, ParagraphsFittedByTheFontsMeasureAreDrawnWhole) {
   label->color = Color::white();
   label->alignment = TextAlign::TopLeft;
   label->text =
-      "Aci sesondol berputar pada separuh kelajuan aci engkol, lalu membuka injap masukan dan injap "
+      "Aci sesondol berputar pada separuh kelajuan aci engkol, lalu membuka injap masukan dan "
+      "injap "
       "ekzos pada masa yang betul. Mmmm WWWW.";
   n->addComponent<TextHeightFit>();
   rt.frame(1.0 / 60);

@@ -10,9 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/pictures/PartPictures.h"
-
 #include "backends/vision/Vision.h"
+#include "tools/pictures/PartPictures.h"
 
 namespace el::vision {
 namespace {
@@ -28,9 +27,7 @@ std::uint32_t crc32(const std::string& bytes) {
   return ~c;
 }
 
-std::string be32(std::uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string pngChunk(const std::string& type, const std::string& data) {
   return be32(std::uint32_t(data.size())) + type + data + be32(crc32(type + data));
@@ -39,8 +36,8 @@ std::string pngChunk(const std::string& type, const std::string& data) {
 // A well-formed PNG header (its checksums right) whose picture would be width x height.
 std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
   std::string ihdr = be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", std::string(16, '\0')) +
-         pngChunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+         pngChunk("IDAT", std::string(16, '\0')) + pngChunk("IEND", "");
 }
 
 std::string readBytes(const fs::path& p) {
@@ -55,7 +52,8 @@ TEST(ImageFiles, EveryFileIsReadOrRefusedWithItsReason) {
   // A picture with detail all over, so that the half cut off a JPEG is real picture data.
   Image photo(320, 240, 3);
   for (int y = 0; y < photo.height; ++y)
-    for (int x = 0; x < photo.width * 3; ++x) photo.row(y)[x] = std::uint8_t((x * 7 + y * 13 + (x * y) % 31) & 0xFF);
+    for (int x = 0; x < photo.width * 3; ++x)
+      photo.row(y)[x] = std::uint8_t((x * 7 + y * 13 + (x * y) % 31) & 0xFF);
   ASSERT_TRUE(saveImage((dir / "whole.jpg").c_str(), photo.view()));
   ASSERT_TRUE(saveImage((dir / "whole.png").c_str(), photo.view()));
   std::string jpeg = readBytes(dir / "whole.jpg"), png = readBytes(dir / "whole.png");
@@ -90,8 +88,10 @@ TEST(ImageFiles, EveryFileIsReadOrRefusedWithItsReason) {
       if (c.decodes) {
         EXPECT_EQ(r.image.width, 320);
         EXPECT_EQ(r.image.channels, channels == 0 ? 3 : channels);
-        if (c.warningPart) EXPECT_NE(r.warning.find(c.warningPart), std::string::npos) << r.warning;
-        else EXPECT_EQ(r.warning, "");
+        if (c.warningPart)
+          EXPECT_NE(r.warning.find(c.warningPart), std::string::npos) << r.warning;
+        else
+          EXPECT_EQ(r.warning, "");
       } else {
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
       }
@@ -101,8 +101,11 @@ TEST(ImageFiles, EveryFileIsReadOrRefusedWithItsReason) {
 
   // The rating tool says the same, and still rates what decodes.
   std::ostringstream out, err;
-  EXPECT_EQ(tools::runPicturesCommand({"rate", (dir / "huge.png").string(), (dir / "half.jpg").string()}, out, err), 1);
-  EXPECT_NE(err.str().find("huge.png: cannot read the picture (expected a PNG or JPEG file): its header claims more"),
+  EXPECT_EQ(tools::runPicturesCommand(
+                {"rate", (dir / "huge.png").string(), (dir / "half.jpg").string()}, out, err),
+            1);
+  EXPECT_NE(err.str().find("huge.png: cannot read the picture (expected a PNG or JPEG file): its "
+                           "header claims more"),
             std::string::npos)
       << err.str();
   EXPECT_NE(err.str().find("half.jpg: the file is cut short"), std::string::npos) << err.str();

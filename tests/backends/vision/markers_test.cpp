@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/pictures/PartPictures.h"
 #include "backends/vision/MarkerTracker.h"
 #include "backends/vision/VirtualCamera.h"
+#include "tools/pictures/PartPictures.h"
 
 namespace el::vision {
 namespace {

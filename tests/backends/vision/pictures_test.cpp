@@ -2,9 +2,9 @@
 // frame to frame, and never confused with a picture outside the set.
 #include <gtest/gtest.h>
 
-#include "tools/pictures/PartPictures.h"
 #include "backends/vision/PictureTracker.h"
 #include "backends/vision/VirtualCamera.h"
+#include "tools/pictures/PartPictures.h"
 
 namespace el::vision {
 namespace {

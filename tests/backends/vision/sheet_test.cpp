@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/pictures/PartPictures.h"
 #include "backends/vision/MarkerDetector.h"
 #include "backends/vision/Markers.h"
 #include "backends/vision/VirtualCamera.h"
 #include "support/TestFolder.h"
+#include "tools/pictures/PartPictures.h"
 
 namespace fs = std::filesystem;
 

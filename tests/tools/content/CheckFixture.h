@@ -27,9 +27,11 @@ class CheckFixture : public ::testing::Test {
     Log::setEcho(false);
     registerPlatformTypes();
     content::registerContentTypes();
-    root = std::filesystem::path(::testing::TempDir()) /
-           ("checks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root =
+        std::filesystem::path(::testing::TempDir()) /
+        ("checks_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "scenes");
   }

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "platform/core/Log.h"
@@ -31,9 +30,12 @@ class ContentCopy {
     const fs::path shipped = fs::absolute(ENGINELAB_SOURCE_ASSETS);
     for (auto it = fs::recursive_directory_iterator(shipped); it != fs::end(it); ++it) {
       const fs::path to = root_ / it->path().lexically_relative(shipped);
-      if (it->is_directory()) fs::create_directories(to);
-      else if (it->path().extension() == ".json") fs::copy_file(it->path(), to);
-      else fs::create_symlink(it->path(), to);
+      if (it->is_directory())
+        fs::create_directories(to);
+      else if (it->path().extension() == ".json")
+        fs::copy_file(it->path(), to);
+      else
+        fs::create_symlink(it->path(), to);
     }
   }
   ~ContentCopy() { fs::remove_all(root_); }
@@ -43,7 +45,9 @@ class ContentCopy {
     std::ifstream in(root_ / rel);
     return ojson::parse(in);
   }
-  void write(const std::string& rel, const ojson& doc) const { std::ofstream(root_ / rel) << doc.dump(2); }
+  void write(const std::string& rel, const ojson& doc) const {
+    std::ofstream(root_ / rel) << doc.dump(2);
+  }
   void edit(const std::string& rel, const std::function<void(ojson&)>& change) const {
     ojson doc = read(rel);
     change(doc);
@@ -100,10 +104,12 @@ const Breakage kBreakages[] = {
      [](const ContentCopy& c) {
        ojson detail = c.read("details/piston.json");
        detail["language"][1]["name"] = "Omboh Enjin";
-       c.edit("scenes/Scan v3.json",
-              [&](ojson& s) { componentIn(s, "ARHandler")["engineParts"][0]["language"] = detail["language"]; });
+       c.edit("scenes/Scan v3.json", [&](ojson& s) {
+         componentIn(s, "ARHandler")["engineParts"][0]["language"] = detail["language"];
+       });
      },
-     "assets/scenes/Scan v3.json", "nodes[2].components[1] (ARHandler).engineParts[0].language[1].name: \"Omboh Enjin\" differs"},
+     "assets/scenes/Scan v3.json",
+     "nodes[2].components[1] (ARHandler).engineParts[0].language[1].name: \"Omboh Enjin\" differs"},
     {"two parts of Scan Markers swapped",
      [](const ContentCopy& c) {
        c.edit("scenes/Scan Markers.json", [](ojson& s) {
@@ -111,27 +117,40 @@ const Breakage kBreakages[] = {
          std::swap(parts[0]["detail"], parts[1]["detail"]);
        });
      },
-     "assets/scenes/Scan Markers.json", "nodes[2].components[1] (ScannerHandler).engineParts[0].detail: \"details/piston_rings.json\""},
+     "assets/scenes/Scan Markers.json",
+     "nodes[2].components[1] (ScannerHandler).engineParts[0].detail: "
+     "\"details/piston_rings.json\""},
     {"a model file nobody instances",
-     [](const ContentCopy& c) { c.write("models/spare.json", {{"name", "Spare"}}); },
+     [](const ContentCopy& c) {
+       c.write("models/spare.json", {{"name", "Spare"}});
+     },
      "assets/models/spare.json", "no scene instances"},
     {"an instance of a node file that is not there",
      [](const ContentCopy& c) {
-       c.edit("scenes/Scan v3.json", [](ojson& s) { (*instancing(s["nodes"], "models/flywheel.json"))["instance"] = "models/fly_wheel.json"; });
+       c.edit("scenes/Scan v3.json", [](ojson& s) {
+         (*instancing(s["nodes"], "models/flywheel.json"))["instance"] = "models/fly_wheel.json";
+       });
      },
-     "assets/scenes/Scan v3.json", "nodes[3].children[10].children[0].instance: the node file \"models/fly_wheel.json\""},
+     "assets/scenes/Scan v3.json",
+     "nodes[3].children[10].children[0].instance: the node file \"models/fly_wheel.json\""},
     {"an overlay patch on a node its base lacks",
      [](const ContentCopy& c) {
-       c.edit("scenes/Scan Markers_my.json", [](ojson& s) { s["nodes"] = {{"ScanCanvas/Subtitle", {{"active", false}}}}; });
+       c.edit("scenes/Scan Markers_my.json", [](ojson& s) {
+         s["nodes"] = {{"ScanCanvas/Subtitle", {{"active", false}}}};
+       });
      },
      "assets/scenes/Scan Markers_my.json", "nodes.ScanCanvas/Subtitle: the base scene has no node"},
     {"a caption without Malay",
      [](const ContentCopy& c) {
-       c.edit("scenes/QuizMenu.json", [](ojson& s) { componentIn(s, "LocalizedText")["english"] = "All quizzes"; });
+       c.edit("scenes/QuizMenu.json",
+              [](ojson& s) { componentIn(s, "LocalizedText")["english"] = "All quizzes"; });
      },
-     "assets/scenes/QuizMenu.json", "nodes[1].children[1].components[2] (LocalizedText).english: \"All quizzes\" has no Malay"},
+     "assets/scenes/QuizMenu.json",
+     "nodes[1].children[1].components[2] (LocalizedText).english: \"All quizzes\" has no Malay"},
     {"a caption table entry without Malay",
-     [](const ContentCopy& c) { c.edit("text/captions.json", [](ojson& t) { t["captions"][0]["malay"] = ""; }); },
+     [](const ContentCopy& c) {
+       c.edit("text/captions.json", [](ojson& t) { t["captions"][0]["malay"] = ""; });
+     },
      "assets/text/captions.json", "captions[0].malay"},
     {"a catalogue id without its Detail",
      [](const ContentCopy& c) { fs::remove(c.root() / "details/flywheel.json"); },
@@ -143,28 +162,39 @@ const Breakage kBreakages[] = {
          std::swap(parts[3], parts[4]);
        });
      },
-     "assets/scenes/ExplodedViewer2.json", "nodes[4].children[0].components[1] (ExViewer2).parts[3].detail: \"details/camshaft.json\""},
+     "assets/scenes/ExplodedViewer2.json",
+     "nodes[4].children[0].components[1] (ExViewer2).parts[3].detail: \"details/camshaft.json\""},
     {"a picture target that selects another part",
      [](const ContentCopy& c) {
-       c.edit("scenes/Scan v3.json",
-              [](ojson& s) { componentIn(s, "ImageTargetTrackableEventHandler")["engineComponent"] = 1; });
+       c.edit("scenes/Scan v3.json", [](ojson& s) {
+         componentIn(s, "ImageTargetTrackableEventHandler")["engineComponent"] = 1;
+       });
      },
-     "assets/scenes/Scan v3.json", "nodes[3].children[0].components[1] (ImageTargetTrackableEventHandler).engineComponent: 1 selects"},
+     "assets/scenes/Scan v3.json",
+     "nodes[3].children[0].components[1] (ImageTargetTrackableEventHandler).engineComponent: 1 "
+     "selects"},
     {"one card made wider than the sheet prints it",
-     [](const ContentCopy& c) { c.edit("scenes/Scan Dual.json", [](ojson& s) { componentIn(s, "Trackable")["width"] = 0.2; }); },
-     "assets/scenes/Scan Dual.json", "nodes[5].children[0].components[0] (Trackable).width: 0.2, but the printable sheet"},
+     [](const ContentCopy& c) {
+       c.edit("scenes/Scan Dual.json",
+              [](ojson& s) { componentIn(s, "Trackable")["width"] = 0.2; });
+     },
+     "assets/scenes/Scan Dual.json",
+     "nodes[5].children[0].components[0] (Trackable).width: 0.2, but the printable sheet"},
     {"a scanner record numbered off its marker",
      [](const ContentCopy& c) {
-       c.edit("scenes/Scan Dual.json", [](ojson& s) { componentIn(s, "ScannerHandler")["engineParts"][5]["index"] = 5; });
+       c.edit("scenes/Scan Dual.json",
+              [](ojson& s) { componentIn(s, "ScannerHandler")["engineParts"][5]["index"] = 5; });
      },
-     "assets/scenes/Scan Dual.json", "nodes[3].components[0] (ScannerHandler).engineParts[5].index: 5, expected 6"},
+     "assets/scenes/Scan Dual.json",
+     "nodes[3].components[0] (ScannerHandler).engineParts[5].index: 5, expected 6"},
 };
 
 class BrokenCopiesTest : public ::testing::Test {
  protected:
   void SetUp() override { Log::setEcho(false); }
   fs::path dir(const std::string& what) const {
-    return fs::temp_directory_path() / ("broken_copies_" + std::to_string(::getpid()) + "_" + what) / "assets";
+    return fs::temp_directory_path() /
+           ("broken_copies_" + std::to_string(::getpid()) + "_" + what) / "assets";
   }
 };
 

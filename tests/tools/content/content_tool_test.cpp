@@ -6,11 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/Part.h"
 #include "content/PartListSource.h"
@@ -164,8 +163,8 @@ TEST_F(ContentToolTest, LabelRewritesDetailsOnceAndLeavesTheRestAlone) {
   write("catalogue/Parts.json", notDetail);
 
   ASSERT_EQ(run({"label"}), 0) << err.str();
-  EXPECT_TRUE(reported("assets/details/Piston.json",
-                       R"(language[1].localName: "" -> "Malay: Piston")"));
+  EXPECT_TRUE(
+      reported("assets/details/Piston.json", R"(language[1].localName: "" -> "Malay: Piston")"));
   EXPECT_TRUE(reported("assets/details/Piston.json",
                        R"(language[0].name: "Old" kept (the Detail's name is "Piston"))"));
   EXPECT_NE(out.str().find("label: 1 of 2 Detail files changed"), std::string::npos);
@@ -219,8 +218,9 @@ TEST_F(ContentToolTest, NumberRewritesThePartListsOfTheOwnerTable) {
 
   ASSERT_EQ(run({"number"}), 0) << err.str();
   EXPECT_EQ(read("scenes/Other.json"), other);
-  EXPECT_TRUE(reported("assets/scenes/Scan.json", "nodes[0].children[0].components[0] (ARHandler)"
-                                                  R"(.engineParts[0].name: "old" -> "0: Piston")"));
+  EXPECT_TRUE(reported("assets/scenes/Scan.json",
+                       "nodes[0].children[0].components[0] (ARHandler)"
+                       R"(.engineParts[0].name: "old" -> "0: Piston")"));
   auto scene = nlohmann::ordered_json::parse(read("scenes/Scan.json"));
   const auto& ar = scene["nodes"][0]["children"][0]["components"][0]["engineParts"];
   EXPECT_EQ(ar[0]["index"], 1);
@@ -257,9 +257,10 @@ TEST_F(ContentToolTest, NumberReportsABrokenDetailReference) {
   write("scenes/Scan.json", R"({"nodes": [{"name": "S", "components": [
     {"type": "ARHandler", "engineParts": [{"name": "keep", "detail": "details/Gone.json"}]}]}]})");
   EXPECT_EQ(run({"number"}), 1);
-  EXPECT_NE(err.str().find("assets/scenes/Scan.json: nodes[0].components[0] (ARHandler).engineParts[0]"
-                           ".detail: the Detail \"details/Gone.json\" cannot be read"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find("assets/scenes/Scan.json: nodes[0].components[0] (ARHandler).engineParts[0]"
+                     ".detail: the Detail \"details/Gone.json\" cannot be read"),
+      std::string::npos)
       << err.str();
   auto scene = nlohmann::ordered_json::parse(read("scenes/Scan.json"));
   EXPECT_EQ(scene["nodes"][0]["components"][0]["engineParts"][0]["name"], "keep");

@@ -35,18 +35,21 @@ std::string detailJson(const std::string& stem, const std::string& name, const s
                        const std::string& ms) {
   auto slot = [&](const char* lang, const std::string& title, const std::string& text) {
     return std::string("{\"name\": \"") + title + "\", \"description\": \"" + text +
-           "\", \"nameVO\": \"narration/" + stem + "." + lang + ".name.wav\", \"descriptionVO\": \"narration/" +
-           stem + "." + lang + ".description.wav\"}";
+           "\", \"nameVO\": \"narration/" + stem + "." + lang +
+           ".name.wav\", \"descriptionVO\": \"narration/" + stem + "." + lang +
+           ".description.wav\"}";
   };
-  return "{\"type\": \"Detail\", \"name\": \"" + name + "\", \"videoURL\": \"asset://videos/" + stem +
-         ".html\", \"language\": [" + slot("en", name, en) + ", " + slot("ms", name + " (ms)", ms) + "]}";
+  return "{\"type\": \"Detail\", \"name\": \"" + name + "\", \"videoURL\": \"asset://videos/" +
+         stem + ".html\", \"language\": [" + slot("en", name, en) + ", " +
+         slot("ms", name + " (ms)", ms) + "]}";
 }
 
 class NarrationToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("narration_" + std::to_string(::getpid()) + "_" + info->name());
+    dir = fs::temp_directory_path() /
+          ("narration_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(dir);
     root = dir / "assets";
     fs::create_directories(root / "details");
@@ -57,11 +60,14 @@ class NarrationToolTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(narration::writeToneWav(dir / "template.wav", t, error)) << error;
     std::ofstream(speaker) << "#!/bin/sh\nout=''; voice=''\n"
-                              "while [ $# -gt 0 ]; do case \"$1\" in -w) out=\"$2\"; shift;; -v) voice=\"$2\"; shift;; esac; shift; done\n"
+                              "while [ $# -gt 0 ]; do case \"$1\" in -w) out=\"$2\"; shift;; -v) "
+                              "voice=\"$2\"; shift;; esac; shift; done\n"
                               // One write a line: runs go side by side and append to one log.
                               "text=$(cat)\nprintf '%s|%s\\n' \"$voice\" \"$text\" >> \""
-                           << (dir / "spoken.log").string() << "\"\n"
-                              "cp \"" << (dir / "template.wav").string() << "\" \"$out\"\n";
+                           << (dir / "spoken.log").string()
+                           << "\"\n"
+                              "cp \""
+                           << (dir / "template.wav").string() << "\" \"$out\"\n";
     ::chmod(speaker.c_str(), 0755);
     ::setenv("ENGINELAB_SPEECH_PROGRAM", speaker.c_str(), 1);
   }
@@ -131,10 +137,12 @@ TEST_F(NarrationToolTest, SpeaksEachTextOnceInItsLanguageAndThenOnlyWhatChanged)
 TEST_F(NarrationToolTest, TextsReachTheSpeechProgramUntouchedAndWithoutTags) {
   // Shell syntax in a text stays text: the program gets it on its input, never through a shell.
   const std::string risky = "Quotes ' and \\\" $(touch pwned) `id` ; rm -rf nothing";
-  write("details/odd.json", detailJson("odd", "Odd", risky, "<b>Tebal</b> dan <color=#FF0000>merah</color>."));
+  write("details/odd.json",
+        detailJson("odd", "Odd", risky, "<b>Tebal</b> dan <color=#FF0000>merah</color>."));
   ASSERT_EQ(run(), 0) << err.str();
   std::vector<std::string> lines = spoken();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "en-gb|Quotes ' and \" $(touch pwned) `id` ; rm -rf nothing"),
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "en-gb|Quotes ' and \" $(touch pwned) `id` ; rm -rf nothing"),
             lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "ms|Tebal dan merah."), lines.end());
   EXPECT_FALSE(fs::exists("pwned"));
@@ -179,7 +187,8 @@ TEST_F(NarrationToolTest, TwoDetailsNamingOneClipWithOtherTextsConflict) {
   write("details/a.json", detailJson("same", "Same", "One text.", "Satu."));
   write("details/b.json", detailJson("same", "Same", "Another text.", "Satu."));
   EXPECT_EQ(run(), 1);
-  EXPECT_NE(err.str().find("is also asked for by assets/details/a.json"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("is also asked for by assets/details/a.json"), std::string::npos)
+      << err.str();
 }
 
 TEST_F(NarrationToolTest, AMissingSpeechProgramFailsTheRunAndKeepsNothingHalfMade) {
@@ -195,8 +204,12 @@ TEST_F(NarrationToolTest, AMissingSpeechProgramFailsTheRunAndKeepsNothingHalfMad
 }
 
 TEST_F(NarrationToolTest, BadUsageIsRefused) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--jobs", "0"}, {"--jobs", "two"}, {"--assets"}, {"--what"}, {"--assets", "/no/such/folder"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"--jobs", "0"},
+                                             {"--jobs", "two"},
+                                             {"--assets"},
+                                             {"--what"},
+                                             {"--assets", "/no/such/folder"}}) {
     out.str("");
     err.str("");
     EXPECT_EQ(runNarrationCommand(args, out, err), 2) << args[0];
@@ -204,7 +217,8 @@ TEST_F(NarrationToolTest, BadUsageIsRefused) {
 }
 
 TEST_F(NarrationToolTest, VideoPagesCarryBothLanguagesTheirClipsAndTheLitPart) {
-  write("details/piston_crown.json", detailJson("piston_crown", "Crown & Top", "Hot <part>.", "Panas."));
+  write("details/piston_crown.json",
+        detailJson("piston_crown", "Crown & Top", "Hot <part>.", "Panas."));
   ASSERT_EQ(run(), 0);
   const std::string page = readFile(root / "videos/piston_crown.html");
   EXPECT_NE(page.find("Crown &amp; Top"), std::string::npos);
@@ -218,7 +232,8 @@ TEST_F(NarrationToolTest, VideoPagesCarryBothLanguagesTheirClipsAndTheLitPart) {
 
 TEST(VideoPageHighlight, TheLongestPartPrefixWins) {
   using narration::highlightedParts;
-  EXPECT_EQ(highlightedParts("valve_spring"), (std::vector<std::string>{"intakeValve", "exhaustValve"}));
+  EXPECT_EQ(highlightedParts("valve_spring"),
+            (std::vector<std::string>{"intakeValve", "exhaustValve"}));
   EXPECT_EQ(highlightedParts("intake_valve"), std::vector<std::string>{"intakeValve"});
   EXPECT_EQ(highlightedParts("piston_rings_compression"), std::vector<std::string>{"piston"});
   EXPECT_TRUE(highlightedParts("pistonless").empty());
@@ -242,7 +257,8 @@ TEST_F(NarrationToolTest, TheRealSpeechProgramSpeaksBothLanguages) {
   ::unsetenv("ENGINELAB_SPEECH_PROGRAM");
   std::string error;
   if (narration::SpeechProgram{}.locate(error).empty()) GTEST_SKIP() << error;
-  write("details/piston.json", detailJson("piston", "Piston", "The piston moves.", "Omboh bergerak."));
+  write("details/piston.json",
+        detailJson("piston", "Piston", "The piston moves.", "Omboh bergerak."));
   ASSERT_EQ(run(), 0) << err.str();
   for (const char* clip : {"narration/piston.en.name.wav", "narration/piston.en.description.wav",
                            "narration/piston.ms.name.wav", "narration/piston.ms.description.wav"})
