@@ -347,13 +347,7 @@ void ARHandler::GoToExplodedView(content::Part& data) {
 void ARHandler::GoHome() {
   Prefs::DeleteKey("chosenPart");
   Prefs::DeleteKey("centerLock");
-  if (Anchor::Instance) {
-    Anchor::Instance->GoHome();
-  } else {
-    // A scan scene started on its own (no shell): go home directly.
-    Log::warning("ARHandler: no shell; loading \"Home\" directly", node());
-    SceneManager::loadSceneAsync("Home");
-  }
+  Anchor::GoHomeFrom(node(), "ARHandler");
 }
 
 // ---------------------------------------------------------------- tracker and coded markers

@@ -78,15 +78,7 @@ void ScanAnimator::DelayedScanStart() {
   }
 }
 
-void ScanAnimator::GoHome() {
-  if (Node* root = PersistentObject::Instance.get()) {
-    if (Anchor* shell = root->getComponentInChildren<Anchor>(true)) {
-      shell->GoHome();
-      return;
-    }
-  }
-  SceneManager::loadSceneAsync("Home");
-}
+void ScanAnimator::GoHome() { Anchor::GoHomeFrom(node(), "ScanAnimator"); }
 
 // ---------------------------------------------------------------- the reticle
 

@@ -265,13 +265,7 @@ void ScannerHandler::GoToExplodedView() {
 void ScannerHandler::GoHome() {
   Prefs::DeleteKey("chosenPart");
   Prefs::DeleteKey("viewerOrigin");
-  if (Anchor::Instance) {
-    Anchor::Instance->GoHome();
-  } else {
-    // A scan scene started on its own (no shell): go home directly.
-    Log::warning("ScannerHandler: no shell; loading \"Home\" directly", node());
-    SceneManager::loadSceneAsync("Home");
-  }
+  Anchor::GoHomeFrom(node(), "ScannerHandler");
 }
 
 void ScannerHandler::OnTrackerInitialized() { deviceTracker = &tracker().devicePoseTracker(); }

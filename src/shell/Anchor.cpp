@@ -106,6 +106,15 @@ void Anchor::GoHome() {
   startTask(DelayedLoadScene("Home", loadingAnimationDuration));
 }
 
+void Anchor::GoHomeFrom(const Node* context, const std::string& who) {
+  if (Instance) {
+    Instance->GoHome();
+    return;
+  }
+  Log::warning(who + ": no shell; loading \"Home\" directly", context);
+  SceneManager::loadSceneAsync("Home");
+}
+
 Task Anchor::DelayedLoadScene(std::string sceneName, float delay) {
   co_await seconds(delay);
   SceneManager::loadSceneAsync(sceneName);

@@ -48,6 +48,9 @@ class Anchor final : public Component {
   void onQuit() override;
 
   void GoHome();
+  // Home through the live shell; a scene started without one (directly, as in tests) loads
+  // "Home" itself, with a warning naming `who`.
+  static void GoHomeFrom(const Node* context, const std::string& who);
   Task DelayedLoadScene(std::string sceneName, float delay);
   void AnimateLoadscreen(Scene& scene, LoadMode mode);
   void AnimateSplashHome();
