@@ -148,6 +148,16 @@ bool insideQuad(const Vec2 (&q)[4], Vec2 p) {
   return true;
 }
 
+// "marker ID | picture "NAME" [CENTIMETRES]": the target, and a tolerance (1 cm unless given).
+bool targetAndTolerance(const std::vector<Token>& rest, Item& it, float& tolerance,
+                        std::string& f) {
+  long page;
+  size_t used;
+  if (!item(rest, false, it, page, used, f)) return false;
+  return rest.size() <= used ||
+         decimal(rest[used], 0.01f, 100, "a tolerance in centimetres", tolerance, f);
+}
+
 }  // namespace
 
 void registerCameraCommands() {
@@ -245,14 +255,8 @@ void registerCameraCommands() {
           return false;
         }
         Item it;
-        long page;
-        size_t used;
-        std::vector<Token> rest(a.begin() + 1, a.end());
-        if (!item(rest, false, it, page, used, f)) return false;
         float tolerance = 1;
-        if (rest.size() > used &&
-            !decimal(rest[used], 0.01f, 100, "a tolerance in centimetres", tolerance, f))
-          return false;
+        if (!targetAndTolerance({a.begin() + 1, a.end()}, it, tolerance, f)) return false;
         camera::VirtualCameraSource* cam = virtualCamera(f);
         if (!cam) return false;
         const camera::VirtualCameraSource::Truth* truth = nullptr;
@@ -295,14 +299,8 @@ void registerCameraCommands() {
           return false;
         }
         Item it;
-        long page;
-        size_t used;
-        std::vector<Token> rest(a.begin() + 2, a.end());
-        if (!item(rest, false, it, page, used, f)) return false;
         float tolerance = 1;
-        if (rest.size() > used &&
-            !decimal(rest[used], 0.01f, 100, "a tolerance in centimetres", tolerance, f))
-          return false;
+        if (!targetAndTolerance({a.begin() + 2, a.end()}, it, tolerance, f)) return false;
         Node* n = findNode(a[0].text);
         if (!n || !n->activeInHierarchy()) {
           f = "\"" + a[0].text +
