@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "RenderFixture.h"
 #include "backends/desktop/FrameRenderer.h"
 #include "backends/desktop/GlWindow.h"
 #include "backends/desktop/InputRouter.h"
@@ -25,53 +26,14 @@
 namespace el::desktop {
 namespace {
 
-constexpr int W = 320, H = 240;
-
-class FieldRenderTest : public ::testing::Test {
+class FieldRenderTest : public RenderFixture {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window = new GlWindow;
-    renderer = new FrameRenderer;
-    if (!window->open("test", 64, 64, false, true, why)) return;
-    ok = renderer->init(std::string(ENGINELAB_SOURCE_ASSETS) + "/fonts", why);
-  }
-  static void TearDownTestSuite() {
-    if (ok) renderer->release();
-    delete renderer;
-    delete window;
-  }
   void SetUp() override {
-    if (!ok) GTEST_SKIP() << "no OpenGL 3.3 context: " << why;
-    Log::setEcho(false);
+    RenderFixture::SetUp();
     Input::reset();
     TextInput::reset();
-    rt.setSceneSource({{"S"}, [](const std::string&, Scene&) { return true; }});
-    rt.setScreenSize(W, H);
-    ASSERT_TRUE(rt.loadNow("S"));
-    canvasNode = rt.activeScene()->createRoot("Canvas");
-    canvasNode->addComponent<RectTransform>();
-    auto* c = canvasNode->addComponent<Canvas>();
-    c->referenceResolution = {float(W), float(H)};
-    c->fitScreen();
   }
-  Node* rect(Node* parent, float x, float y, float w, float h) {
-    Node* n = parent->addChild("r");
-    auto* r = n->addComponent<RectTransform>();
-    r->setAnchors({0, 0}, {0, 0});
-    r->setPivot({0, 0});
-    r->setAnchoredPosition({x, y});
-    r->setSizeDelta({w, h});
-    return n;
-  }
-  const std::uint8_t* px(int x, int y) { return &rgb[(size_t(H - 1 - y) * W + x) * 3]; }
   bool bright(int x, int y) { return px(x, y)[0] > 128; }
-  void draw() {
-    window->makeCurrent();
-    renderer->render(W, H);
-    int w, h;
-    ASSERT_TRUE(renderer->readPixels(rgb, w, h));
-  }
   // Bright pixels in [x0, x1) x [y0, y1).
   int count(int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -79,14 +41,6 @@ class FieldRenderTest : public ::testing::Test {
       for (int x = x0; x < x1; ++x) n += bright(x, y);
     return n;
   }
-
-  static inline GlWindow* window = nullptr;
-  static inline FrameRenderer* renderer = nullptr;
-  static inline bool ok = false;
-  static inline std::string why;
-  Runtime rt;
-  Node* canvasNode = nullptr;
-  std::vector<std::uint8_t> rgb;
 };
 
 TEST_F(FieldRenderTest, AMaskClipsWhatIsDrawnAndWhatCanBePressed) {
