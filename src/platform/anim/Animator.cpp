@@ -247,6 +247,8 @@ bool Animator::callEvents(LayerRuntime& layer, double from, double to, bool incl
   if (clip.loop) {
     k0 = static_cast<long>(std::floor(std::min(from, to) / len)) - 1;
     k1 = static_cast<long>(std::floor(std::max(from, to) / len));
+    // A playback that never went below 0 has no cycle before the first.
+    if (std::min(from, to) >= 0) k0 = std::max(k0, 0L);
   }
   auto due = [&](double t) {
     if (forward) return (inclusive ? t >= from : t > from) && t <= to;
