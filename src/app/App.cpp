@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
 #include "menu/ScanMenuTypes.h"
+#include "motion/MotionTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
@@ -36,6 +37,7 @@ void registerAllTypes() {
   registerMenuTypes();
   registerScanMenuTypes();
   registerViewerTypes();
+  registerMotionTypes();
 }
 
 namespace {

@@ -280,6 +280,9 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
 
 // The virtual camera's commands (ScenarioCameraCommands.cpp).
 void registerCameraCommands();
+// Animation, particle, transform, audio-progress and development commands
+// (ScenarioMotionCommands.cpp).
+void registerMotionCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -290,6 +293,7 @@ void registerBuiltinCommands() {
   registerArCommands();
   registerCameraCommands();
   registerScreenCommands();
+  registerMotionCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;

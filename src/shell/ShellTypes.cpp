@@ -4,6 +4,8 @@
 #include "shell/Anchor.h"
 #include "shell/LocalizedText.h"
 #include "shell/PersistentObject.h"
+#include "shell/ScreenShot.h"
+#include "shell/SingletonAudio.h"
 
 namespace el {
 
@@ -11,6 +13,8 @@ void registerShellTypes() {
   registerBehaviour<PersistentObject>();
   registerBehaviour<Anchor>();
   registerBehaviour<LocalizedText>();
+  registerBehaviour<SingletonAudio>();
+  registerBehaviour<ScreenShot>();
 }
 
 }  // namespace el
