@@ -159,6 +159,22 @@ TEST_F(ParticlesTest, GravityDragAndCollisionPlanesShapeThePath) {
   run(fx, 2, 0.001);
   EXPECT_NEAR(spritesOf(fx)[0].position.y, -1, 1e-4);  // resting on the floor, not through it
 
+  // A tube of radius 0.5 round the y axis holds a particle sent sideways.
+  Node tube("Tube");
+  Node side("Side");
+  side.setRotation(Quat::euler({0, 0, -90}));  // sends along +x
+  auto* q = side.addComponent<ParticleSystem>();
+  q->rateOverTime = 0;
+  q->bursts = {{0, 1}};
+  q->coneAngle = 0;
+  q->startSpeed = {3, 3};
+  q->startLifetime = {10, 10};
+  q->container = &tube;
+  q->containerRadius = 0.5f;
+  q->play();
+  run(q, 1);
+  EXPECT_NEAR(spritesOf(q)[0].position.x, 0.5, 1e-4);
+
   // Drag of 2 per second: the speed falls to e^-2 of its start after 1 s.
   Node n("Drift");
   auto* p = n.addComponent<ParticleSystem>();

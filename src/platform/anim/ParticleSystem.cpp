@@ -26,6 +26,8 @@ void ParticleSystem::describe(Fields& f) {
   f("sizeOverLifetime", sizeOverLifetime);
   f("colorOverLifetime", colorOverLifetime);
   f("collisionPlanes", collisionPlanes);
+  f("container", container);
+  f("containerRadius", containerRadius);
   f("bounce", bounce);
   f("blend", blend);
   f("seed", seed);
@@ -166,6 +168,35 @@ void ParticleSystem::simulate(double dtSeconds) {
         vx[i] -= nrm.x * vn * restitution;
         vy[i] -= nrm.y * vn * restitution;
         vz[i] -= nrm.z * vn * restitution;
+      }
+    }
+  }
+  if (const Node* tube = container.get(); tube && containerRadius > 0 && tube->activeInHierarchy()) {
+    Vec3 c = tube->position(), u = tube->up();
+    if (!world) {
+      c = n->inverseTransformPoint(c);
+      u = (toLocal * u).normalized();
+    }
+    const float r2 = containerRadius * containerRadius;
+    const float restitution = 1 + std::clamp(bounce, 0.0f, 1.0f);
+    for (size_t i = 0; i < count; ++i) {
+      // The particle's offset from the axis, across it.
+      const float dx = px[i] - c.x, dy = py[i] - c.y, dz = pz[i] - c.z;
+      const float along = dx * u.x + dy * u.y + dz * u.z;
+      const float ox = dx - u.x * along, oy = dy - u.y * along, oz = dz - u.z * along;
+      const float d2 = ox * ox + oy * oy + oz * oz;
+      if (d2 <= r2) continue;
+      const float d = std::sqrt(d2);
+      const float nx = ox / d, ny = oy / d, nz = oz / d;
+      const float back = d - containerRadius;
+      px[i] -= nx * back;
+      py[i] -= ny * back;
+      pz[i] -= nz * back;
+      const float vn = vx[i] * nx + vy[i] * ny + vz[i] * nz;
+      if (vn > 0) {
+        vx[i] -= nx * vn * restitution;
+        vy[i] -= ny * vn * restitution;
+        vz[i] -= nz * vn * restitution;
       }
     }
   }

@@ -6,7 +6,8 @@
 // size, colour multiplies the start colour; time 0 is birth, 1 death). Particles move in world
 // space (they stay where they were sent when the node moves) or in the node's local space.
 // Collision planes are nodes whose up axis points to the side particles stay on (a piston
-// crown, the roof of a chamber).
+// crown, the roof of a chamber); a container keeps them within `containerRadius` of its node's up
+// axis (a cylinder's bore).
 //
 // One emission cycle lasts `duration` seconds; a looping effect starts the next at once.
 // play() starts (or resumes) it, pause() freezes particles and time, stop() ends the emission
@@ -87,6 +88,8 @@ class ParticleSystem final : public Component {
   std::vector<ParticleSizeKey> sizeOverLifetime;
   std::vector<ParticleColorKey> colorOverLifetime;
   std::vector<Ref<Node>> collisionPlanes;
+  Ref<Node> container;
+  float containerRadius = 0;
   float bounce = 0;  // 0 particles slide along a plane, 1 they bounce back at full speed
   ParticleBlend blend = ParticleBlend::Alpha;
   int seed = 1;
