@@ -148,58 +148,6 @@ void ParticleSystem::simulate(double dtSeconds) {
     pz[i] += vz[i] * dt;
     age[i] += dt;
   }
-  for (const Ref<Node>& planeRef : collisionPlanes) {
-    const Node* plane = planeRef.get();
-    if (!plane || !plane->activeInHierarchy()) continue;
-    Vec3 c = plane->position(), nrm = plane->up();
-    if (!world) {
-      c = n->inverseTransformPoint(c);
-      nrm = (toLocal * nrm).normalized();
-    }
-    const float restitution = 1 + std::clamp(bounce, 0.0f, 1.0f);
-    for (size_t i = 0; i < count; ++i) {
-      const float d = (px[i] - c.x) * nrm.x + (py[i] - c.y) * nrm.y + (pz[i] - c.z) * nrm.z;
-      if (d >= 0) continue;
-      px[i] -= nrm.x * d;
-      py[i] -= nrm.y * d;
-      pz[i] -= nrm.z * d;
-      const float vn = vx[i] * nrm.x + vy[i] * nrm.y + vz[i] * nrm.z;
-      if (vn < 0) {
-        vx[i] -= nrm.x * vn * restitution;
-        vy[i] -= nrm.y * vn * restitution;
-        vz[i] -= nrm.z * vn * restitution;
-      }
-    }
-  }
-  if (const Node* tube = container.get(); tube && containerRadius > 0 && tube->activeInHierarchy()) {
-    Vec3 c = tube->position(), u = tube->up();
-    if (!world) {
-      c = n->inverseTransformPoint(c);
-      u = (toLocal * u).normalized();
-    }
-    const float r2 = containerRadius * containerRadius;
-    const float restitution = 1 + std::clamp(bounce, 0.0f, 1.0f);
-    for (size_t i = 0; i < count; ++i) {
-      // The particle's offset from the axis, across it.
-      const float dx = px[i] - c.x, dy = py[i] - c.y, dz = pz[i] - c.z;
-      const float along = dx * u.x + dy * u.y + dz * u.z;
-      const float ox = dx - u.x * along, oy = dy - u.y * along, oz = dz - u.z * along;
-      const float d2 = ox * ox + oy * oy + oz * oz;
-      if (d2 <= r2) continue;
-      const float d = std::sqrt(d2);
-      const float nx = ox / d, ny = oy / d, nz = oz / d;
-      const float back = d - containerRadius;
-      px[i] -= nx * back;
-      py[i] -= ny * back;
-      pz[i] -= nz * back;
-      const float vn = vx[i] * nx + vy[i] * ny + vz[i] * nz;
-      if (vn > 0) {
-        vx[i] -= nx * vn * restitution;
-        vy[i] -= ny * vn * restitution;
-        vz[i] -= nz * vn * restitution;
-      }
-    }
-  }
   // The dead leave; the last one takes each free place.
   const float* life = life_.data();
   float* size = size_.data();
@@ -234,6 +182,59 @@ void ParticleSystem::simulate(double dtSeconds) {
       }
       from = 0;
       to -= len;
+    }
+  }
+  // Walls last, so that particles just sent out keep to them too.
+  for (const Ref<Node>& planeRef : collisionPlanes) {
+    const Node* plane = planeRef.get();
+    if (!plane || !plane->activeInHierarchy()) continue;
+    Vec3 c = plane->position(), nrm = plane->up();
+    if (!world) {
+      c = n->inverseTransformPoint(c);
+      nrm = (toLocal * nrm).normalized();
+    }
+    const float restitution = 1 + std::clamp(bounce, 0.0f, 1.0f);
+    for (size_t i = 0; i < count_; ++i) {
+      const float d = (px[i] - c.x) * nrm.x + (py[i] - c.y) * nrm.y + (pz[i] - c.z) * nrm.z;
+      if (d >= 0) continue;
+      px[i] -= nrm.x * d;
+      py[i] -= nrm.y * d;
+      pz[i] -= nrm.z * d;
+      const float vn = vx[i] * nrm.x + vy[i] * nrm.y + vz[i] * nrm.z;
+      if (vn < 0) {
+        vx[i] -= nrm.x * vn * restitution;
+        vy[i] -= nrm.y * vn * restitution;
+        vz[i] -= nrm.z * vn * restitution;
+      }
+    }
+  }
+  if (const Node* tube = container.get(); tube && containerRadius > 0 && tube->activeInHierarchy()) {
+    Vec3 c = tube->position(), u = tube->up();
+    if (!world) {
+      c = n->inverseTransformPoint(c);
+      u = (toLocal * u).normalized();
+    }
+    const float r2 = containerRadius * containerRadius;
+    const float restitution = 1 + std::clamp(bounce, 0.0f, 1.0f);
+    for (size_t i = 0; i < count_; ++i) {
+      // The particle's offset from the axis, across it.
+      const float dx = px[i] - c.x, dy = py[i] - c.y, dz = pz[i] - c.z;
+      const float along = dx * u.x + dy * u.y + dz * u.z;
+      const float ox = dx - u.x * along, oy = dy - u.y * along, oz = dz - u.z * along;
+      const float d2 = ox * ox + oy * oy + oz * oz;
+      if (d2 <= r2) continue;
+      const float d = std::sqrt(d2);
+      const float nx = ox / d, ny = oy / d, nz = oz / d;
+      const float back = d - containerRadius;
+      px[i] -= nx * back;
+      py[i] -= ny * back;
+      pz[i] -= nz * back;
+      const float vn = vx[i] * nx + vy[i] * ny + vz[i] * nz;
+      if (vn > 0) {
+        vx[i] -= nx * vn * restitution;
+        vy[i] -= ny * vn * restitution;
+        vz[i] -= nz * vn * restitution;
+      }
     }
   }
   if (!emitting_ && count_ == 0) state_ = State::Stopped;
