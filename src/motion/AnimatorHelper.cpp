@@ -5,6 +5,7 @@
 #include "motion/ParticleMaster.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 
 namespace el {
 
@@ -62,7 +63,9 @@ void AnimatorHelper::SetStage(int value) {
 }
 
 Task AnimatorHelper::Stroke(int value) {
-  co_await nextFrame();
+  // The frame after the one it was asked in, whichever step of that frame asked.
+  const std::int64_t asked = Time::frameCount();
+  co_await waitUntil([asked] { return Time::frameCount() > asked; });
   switch (value) {
     case 1: StartStroke(); break;
     case 2: HalfStroke(); break;

@@ -1,5 +1,7 @@
 #include "motion/ParticleController.h"
 
+#include <cmath>
+
 namespace el {
 
 void ParticleController::describe(Fields& f) {
@@ -47,7 +49,8 @@ void ParticleController::startUp() {
 
 void ParticleController::playPart(const Ref<ParticleSystem>& part, const char* next) {
   if (part) part->play(true);
-  if (isContinuous) invoke(next, animLength);
+  // In whole microseconds: 0.8f is 0.8000000119 s, which would make every step a frame late.
+  if (isContinuous) invoke(next, std::round(static_cast<double>(animLength) * 1e6) / 1e6);
 }
 
 void ParticleController::playIntake() { playPart(IntakePart, "playCompress"); }
