@@ -22,6 +22,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "tools/content/ClipChecks.h"
 #include "tools/content/PartChecks.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
@@ -494,6 +495,7 @@ constexpr Check kChecks[] = {
     {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
+    {"animation clips", [](CheckRun& r) { checkAnimationClips(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"pictures", [](CheckRun& r) {
        checkPictureRichness(r.content, r.root, [&r](const std::string& l) { r.report(l); }, *r.out);
      }},
