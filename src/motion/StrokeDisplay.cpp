@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/Captions.h"
+#include "motion/SliderCrank.h"
 #include "motion/ValveCam.h"
 #include "platform/ui/Label.h"
 
@@ -25,6 +26,13 @@ void StrokeDisplay::describe(Fields& f) {
   f("exhaustClosed", exhaustClosed);
   f("openColor", openColor);
   f("closedColor", closedColor);
+  f("crank", crank);
+  f("pistonLabel", pistonLabel);
+  f("pistonDown", pistonDown);
+  f("pistonUp", pistonUp);
+  f("pistonTop", pistonTop);
+  f("pistonBottom", pistonBottom);
+  f("deadCentreAngle", deadCentreAngle);
 }
 
 int StrokeDisplay::strokeAt(double t) {
@@ -61,6 +69,18 @@ void StrokeDisplay::onFrame() {
   };
   valve(intakeValve, intakeLabel, intake_, intakeOpen, intakeClosed);
   valve(exhaustValve, exhaustLabel, exhaust_, exhaustOpen, exhaustClosed);
+  if (crank) {
+    const float a = crank->crankAngle();
+    const int where = a < deadCentreAngle || a > 360 - deadCentreAngle ? 0
+                      : std::fabs(a - 180) < deadCentreAngle          ? 1
+                      : a < 180                                       ? 2
+                                                                      : 3;
+    if (where != piston_ || relabel) {
+      piston_ = where;
+      const std::string* captions[] = {&pistonTop, &pistonBottom, &pistonDown, &pistonUp};
+      show(pistonLabel.get(), *captions[where]);
+    }
+  }
 }
 
 }  // namespace el

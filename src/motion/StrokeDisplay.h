@@ -13,6 +13,7 @@
 namespace el {
 
 class Label;
+class SliderCrank;
 class ValveCam;
 
 class StrokeDisplay final : public Component {
@@ -27,6 +28,13 @@ class StrokeDisplay final : public Component {
   Ref<Label> intakeLabel, exhaustLabel;
   std::string intakeOpen = "Intake valve: open", intakeClosed = "Intake valve: closed";
   std::string exhaustOpen = "Exhaust valve: open", exhaustClosed = "Exhaust valve: closed";
+  // Where the piston is: going down, going up, or standing at a dead centre (within
+  // `deadCentreAngle` degrees of crank).
+  Ref<SliderCrank> crank;
+  Ref<Label> pistonLabel;
+  std::string pistonDown = "Piston: moving down", pistonUp = "Piston: moving up";
+  std::string pistonTop = "Piston: at top dead centre", pistonBottom = "Piston: at bottom dead centre";
+  float deadCentreAngle = 2;
   Color openColor{0.45f, 0.95f, 0.55f, 1}, closedColor{0.75f, 0.78f, 0.82f, 1};
 
   void describe(Fields& f) override;
@@ -38,7 +46,7 @@ class StrokeDisplay final : public Component {
 
  private:
   void show(Label* label, const std::string& caption);
-  int stroke_ = -1, language_ = -1, intake_ = -1, exhaust_ = -1;
+  int stroke_ = -1, language_ = -1, intake_ = -1, exhaust_ = -1, piston_ = -1;
 };
 
 }  // namespace el

@@ -17,6 +17,8 @@ void ValveCam::describe(Fields& f) {
   f("maxLift", maxLift);
   f("openAngle", openAngle);
   f("springLength", springLength);
+  f("highlight", highlight);
+  f("openColor", openColor);
 }
 
 void ValveCam::onEnable() {
@@ -46,6 +48,7 @@ bool ValveCam::measure() {
     springRest_ = spring->localPosition();
     springScale_ = spring->localScale();
   }
+  for (auto& r : highlight) closedColors_.push_back(r ? r->color : Color::white());
   return ok_ = true;
 }
 
@@ -72,6 +75,10 @@ void ValveCam::apply() {
     spring->setLocalScale({springScale_.x, springScale_.y * s, springScale_.z});
     spring->setLocalPosition(springRest_ + Vec3{0, -lift_ / 2, 0});
   }
+  // Fully lit a third of the way open, so the colour says "open" for most of the stroke.
+  const float glow = maxLift > 0 ? std::min(1.0f, 3 * lift_ / maxLift) : 0;
+  for (size_t i = 0; i < highlight.size(); ++i)
+    if (MeshRenderer* r = highlight[i].get()) r->color = lerp(closedColors_[i], openColor, glow);
 }
 
 }  // namespace el

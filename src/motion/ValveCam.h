@@ -4,10 +4,14 @@
 // valve is pushed off its seat, by up to `maxLift` when the nose points straight at it, along a
 // harmonic profile: lift = maxLift cos^2(90 deg x angle / (openAngle / 2)). The camshaft turns
 // at half the crank's speed, so 90 degrees of cam hold the valve open for one stroke.
-// The spring is squeezed between its seat and the retainer, which moves with the valve.
+// The spring is squeezed between its seat and the retainer, which moves with the valve. The
+// renderers in `highlight` take on `openColor` as the valve opens, so an open valve stands out.
+
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace el {
 
@@ -24,6 +28,8 @@ class ValveCam final : public Component {
   float maxLift = 0.02f;
   float openAngle = 90;     // degrees of cam
   float springLength = 0.07f;
+  std::vector<Ref<MeshRenderer>> highlight;
+  Color openColor = Color::white();
 
   void describe(Fields& f) override;
   void onEnable() override;
@@ -39,6 +45,7 @@ class ValveCam final : public Component {
   bool measured_ = false, ok_ = false;
   Vec3 valveRest_{}, retainerRest_{}, springRest_{}, springScale_ = Vec3::one();
   Vec3 valveSeat_{};  // world
+  std::vector<Color> closedColors_;
   float lift_ = 0;
   Event<>::Id sub_ = 0;
 };
