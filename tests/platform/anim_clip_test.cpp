@@ -65,7 +65,7 @@ TEST(AnimationClipFile, EachBrokenPlaceIsNamedAndNothingLoads) {
       {"no length", "/length", nullptr, "length: expected the clip's length"},
       {"zero length", "/length", 0, "length: the length must be above 0"},
       {"no name", "/name", nullptr, "name: expected the clip's name"},
-      {"event after the end", "/events/0/time", 2.5, "events[0].time: the time 2.5 is outside the clip"},
+      {"event after the end", "/events/0/time", 2.5, "events[0].time: the time 2.5 is outside the clip (0 to 2 s)"},
       {"event before the start", "/events/1/time", -0.1, "events[1].time: the time -0.1 is outside the clip"},
       {"event without an operation", "/events/0/function", "", "events[0].function: expected the name"},
       {"event with two arguments", "/events/1/text", "x", "events[1]: an event carries at most one argument"},

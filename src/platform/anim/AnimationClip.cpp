@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -96,6 +97,13 @@ void AnimationTrack::sample(float t, float* out, size_t& hint) const {
 // ---------------------------------------------------------------- reading
 
 namespace {
+
+// A length as a person wrote it: 3.2, not 3.2000000476837158.
+std::string seconds(float s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
 
 struct Reader {
   std::vector<std::string>& problems;
@@ -209,7 +217,7 @@ struct Reader {
       } else if (!number(*tj, time, at + ".time")) {
         ok = false;
       } else if (time < 0 || time > length + 1e-6f) {
-        fail(at + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + json(length).dump() + " s)");
+        fail(at + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
         ok = false;
       } else if (!t.times.empty() && time <= t.times.back()) {
         fail(at + ".time", "keys must come in increasing time order");
@@ -239,7 +247,7 @@ struct Reader {
     if (tj == j.end()) {
       fail(place + ".time", "expected the event's time in seconds");
     } else if (number(*tj, e.time, place + ".time") && (e.time < 0 || e.time > length + 1e-6f)) {
-      fail(place + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + json(length).dump() + " s)");
+      fail(place + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
     }
     if (auto f = j.find("function"); f == j.end() || !f->is_string() || f->get<std::string>().empty()) {
       fail(place + ".function", "expected the name of the operation to call");
