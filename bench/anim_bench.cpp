@@ -67,7 +67,9 @@ void timeFrames(benchmark::State& state, Fn frame) {
   std::sort(us.begin(), us.end());
   double sum = 0;
   for (double v : us) sum += v;
-  auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
+  auto at = [&](double q) {
+    return us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))];
+  };
   state.counters["mean_us"] = sum / static_cast<double>(us.size());
   state.counters["median_us"] = at(0.5);
   state.counters["p95_us"] = at(0.95);
@@ -155,7 +157,8 @@ struct Cloud {
     fx->gravity = {0, -0.5f, 0};
     fx->drag = 0.5f;
     fx->sizeOverLifetime = {{0, 1}, {1, 2}};
-    fx->colorOverLifetime = {{0, {1, 1, 1, 0}}, {0.2f, {1, 0.8f, 0.4f, 1}}, {1, {0.5f, 0.2f, 0.1f, 0}}};
+    fx->colorOverLifetime = {
+        {0, {1, 1, 1, 0}}, {0.2f, {1, 0.8f, 0.4f, 1}}, {1, {0.5f, 0.2f, 0.1f, 0}}};
     if (walls) {
       floor.setPosition({0, -0.2f, 0});
       roof.setPosition({0, 0.6f, 0});

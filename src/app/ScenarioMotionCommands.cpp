@@ -3,12 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
-#include <nlohmann/json.hpp>
-
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/app/Application.h"
@@ -82,14 +81,17 @@ void registerMotionCommands() {
         Animator::StateInfo info = an->currentState(0);
         if (what == "state") {
           if (info.name == a[2].text) return true;
-          f = "expected the state \"" + a[2].text + "\" on layer 0, found \"" + std::string(info.name) + "\"";
+          f = "expected the state \"" + a[2].text + "\" on layer 0, found \"" +
+              std::string(info.name) + "\"";
           return false;
         }
         double want;
         if (!number(a[2], want, f)) return false;
         double got;
-        if (what == "time") got = info.normalizedTime;
-        else if (what == "speed") got = an->speed;
+        if (what == "time")
+          got = info.normalizedTime;
+        else if (what == "speed")
+          got = an->speed;
         else {
           f = "expected state, time or speed, not \"" + what + "\"";
           return false;
@@ -98,7 +100,8 @@ void registerMotionCommands() {
         f = "expected the animator's " + what + " " + show(want) + ", found " + show(got);
         return false;
       },
-      "expect animator PATH state \"NAME\" | time VALUE | speed VALUE: the state layer 0 plays, its "
+      "expect animator PATH state \"NAME\" | time VALUE | speed VALUE: the state layer 0 plays, "
+      "its "
       "normalized time (1 is the end of the first cycle) or the animator's speed (within 0.001)");
 
   R::addCommand(
@@ -123,7 +126,8 @@ void registerMotionCommands() {
         }
         if (what == "some" && a.size() == 2) {
           if (p->particleCount() > 0) return true;
-          f = std::string("expected live particles, found none (the effect is ") + stateOf(*p) + ")";
+          f = std::string("expected live particles, found none (the effect is ") + stateOf(*p) +
+              ")";
           return false;
         }
         if (what == "count" && a.size() == 3) {
@@ -152,20 +156,24 @@ void registerMotionCommands() {
         for (int i = 0; i < 3; ++i)
           if (!number(a[2 + i], v[i], f)) return false;
         if (a.size() == 6 && !number(a[5], tol, f)) return false;
-        const Vec3 want{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+        const Vec3 want{static_cast<float>(v[0]), static_cast<float>(v[1]),
+                        static_cast<float>(v[2])};
         const std::string& what = a[1].text;
         if (what == "rotation") {
           // Compared as orientations: Euler angles have more than one spelling.
           const float off = angleBetween(n->rotation(), Quat::euler(want));
           if (off <= tol) return true;
-          f = "expected the rotation " + show(want) + ", found " + show(n->eulerAngles()) + " (" + show(off) +
-              " degrees away)";
+          f = "expected the rotation " + show(want) + ", found " + show(n->eulerAngles()) + " (" +
+              show(off) + " degrees away)";
           return false;
         }
         Vec3 got;
-        if (what == "position") got = n->position();
-        else if (what == "forward") got = n->forward();
-        else if (what == "up") got = n->up();
+        if (what == "position")
+          got = n->position();
+        else if (what == "forward")
+          got = n->forward();
+        else if (what == "up")
+          got = n->up();
         else {
           f = "expected position, rotation, forward or up, not \"" + what + "\"";
           return false;
@@ -174,7 +182,8 @@ void registerMotionCommands() {
         f = "expected the " + what + " " + show(want) + ", found " + show(got);
         return false;
       },
-      "expect transform PATH position|rotation|forward|up X Y Z [TOLERANCE]: a node's world position, "
+      "expect transform PATH position|rotation|forward|up X Y Z [TOLERANCE]: a node's world "
+      "position, "
       "rotation (Euler angles, within TOLERANCE degrees), forward or up axis (within TOLERANCE, "
       "0.001)");
 
@@ -193,7 +202,8 @@ void registerMotionCommands() {
             (s->isPlaying() ? show(s->time()) + " s" : std::string("it silent"));
         return false;
       },
-      "expect played PATH SECONDS: the AudioSource on a node plays its clip and has played at least "
+      "expect played PATH SECONDS: the AudioSource on a node plays its clip and has played at "
+      "least "
       "that long (so it did not start again)");
 
   R::addCommand(
@@ -206,29 +216,36 @@ void registerMotionCommands() {
         Node* n = nodeAt(a[0].text, f);
         if (!n) return false;
         const auto dot = a[1].text.find('.');
-        Component* c = dot == std::string::npos ? nullptr : componentNamed(n, a[1].text.substr(0, dot));
+        Component* c =
+            dot == std::string::npos ? nullptr : componentNamed(n, a[1].text.substr(0, dot));
         if (!c) {
-          f = dot == std::string::npos ? "expected Behaviour.field, not \"" + a[1].text + "\""
-                                       : "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
+          f = dot == std::string::npos
+                  ? "expected Behaviour.field, not \"" + a[1].text + "\""
+                  : "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
           return false;
         }
         const std::string field = a[1].text.substr(dot + 1);
         nlohmann::json value;
-        if (a[2].quoted) value = a[2].text;
-        else if (a[2].text == "true" || a[2].text == "false") value = a[2].text == "true";
+        if (a[2].quoted)
+          value = a[2].text;
+        else if (a[2].text == "true" || a[2].text == "false")
+          value = a[2].text == "true";
         else {
           double d;
           if (!number(a[2], d, f)) return false;
-          if (a[2].text.find_first_of(".eE") == std::string::npos) value = static_cast<long long>(d);
-          else value = d;
+          if (a[2].text.find_first_of(".eE") == std::string::npos)
+            value = static_cast<long long>(d);
+          else
+            value = d;
         }
         std::vector<std::string> problems;
         RefResolver noRefs = [](const nlohmann::json&, const RefType&, std::string& e) -> Object* {
           e = "a script sets values, not references";
           return nullptr;
         };
-        readFields(nlohmann::json{{field, value}}, [c](Fields& fl) { c->describe(fl); }, c->typeName(), noRefs,
-                   problems);
+        readFields(
+            nlohmann::json{{field, value}}, [c](Fields& fl) { c->describe(fl); }, c->typeName(),
+            noRefs, problems);
         if (problems.empty()) return true;
         f = problems.front();
         return false;

@@ -48,8 +48,11 @@ void AnimatorHelper::onCreate() {
 }
 
 void AnimatorHelper::SetStage(int value) {
-  if (particleMaster) particleMaster->Stop();
-  else Log::warning("AnimatorHelper: no ParticleMaster in the scene; the effects are left as they are", node());
+  if (particleMaster)
+    particleMaster->Stop();
+  else
+    Log::warning("AnimatorHelper: no ParticleMaster in the scene; the effects are left as they are",
+                 node());
   stage = value;
   if (!animator) {
     Log::error("AnimatorHelper: no Animator to play the stage on", node());
@@ -67,11 +70,20 @@ Task AnimatorHelper::Stroke(int value) {
   const std::int64_t asked = Time::frameCount();
   co_await waitUntil([asked] { return Time::frameCount() > asked; });
   switch (value) {
-    case 1: StartStroke(); break;
-    case 2: HalfStroke(); break;
-    case 3: OneStroke(); break;
-    case 4: OneHalfStroke(); break;
-    default: break;
+    case 1:
+      StartStroke();
+      break;
+    case 2:
+      HalfStroke();
+      break;
+    case 3:
+      OneStroke();
+      break;
+    case 4:
+      OneHalfStroke();
+      break;
+    default:
+      break;
   }
 }
 

@@ -10,8 +10,10 @@ void MotionScript::onStart() {
 }
 
 void MotionScript::GoHome() {
-  if (Anchor::Instance) Anchor::Instance->GoHome();
-  else SceneManager::loadSceneAsync("Home");
+  if (Anchor::Instance)
+    Anchor::Instance->GoHome();
+  else
+    SceneManager::loadSceneAsync("Home");
 }
 
 }  // namespace el

@@ -39,11 +39,20 @@ void ParticleController::stopAllParticle() {
 void ParticleController::startUp() {
   stopAllParticle();
   switch (startPart) {
-    case 0: playIntake(); break;
-    case 1: playCompress(); break;
-    case 2: playCombustion(); break;
-    case 3: playExhaust(); break;
-    default: break;
+    case 0:
+      playIntake();
+      break;
+    case 1:
+      playCompress();
+      break;
+    case 2:
+      playCombustion();
+      break;
+    case 3:
+      playExhaust();
+      break;
+    default:
+      break;
   }
 }
 

@@ -11,7 +11,8 @@ void ParticleMaster::describeMethods(Methods& m) {
 
 void ParticleMaster::onCreate() {
   particles.clear();
-  for (ParticleSystem* p : node()->getComponentsInChildren<ParticleSystem>(false)) particles.emplace_back(p);
+  for (ParticleSystem* p : node()->getComponentsInChildren<ParticleSystem>(false))
+    particles.emplace_back(p);
 }
 
 void ParticleMaster::Play() {

@@ -41,8 +41,11 @@ Vec3 across(Vec3 v, Vec3 axis) { return v - axis * dot(v, axis); }
 
 bool SliderCrank::measure() {
   if (measured_) return true;
-  if (!crankshaft || !crankPin || !connectingRod || !rodSmallEnd || !rodBigEnd || !piston || !pistonPin) {
-    Log::error("SliderCrank needs the crankshaft, crank pin, rod, its two ends, piston and piston pin", node());
+  if (!crankshaft || !crankPin || !connectingRod || !rodSmallEnd || !rodBigEnd || !piston ||
+      !pistonPin) {
+    Log::error(
+        "SliderCrank needs the crankshaft, crank pin, rod, its two ends, piston and piston pin",
+        node());
     measured_ = true;  // said once
     return false;
   }
@@ -50,8 +53,8 @@ bool SliderCrank::measure() {
   throw_ = across(crankPin->position() - crankshaft->position(), axis).length();
   rodLength_ = distance(rodSmallEnd->position(), rodBigEnd->position());
   if (!(throw_ > 0) || !(rodLength_ > throw_)) {
-    Log::error("SliderCrank: the rod (" + std::to_string(rodLength_) + ") must be longer than the crank's throw (" +
-                   std::to_string(throw_) + ")",
+    Log::error("SliderCrank: the rod (" + std::to_string(rodLength_) +
+                   ") must be longer than the crank's throw (" + std::to_string(throw_) + ")",
                node());
     measured_ = true;
     throw_ = rodLength_ = 0;
@@ -95,7 +98,8 @@ void SliderCrank::apply() {
   connectingRod->setPosition(pin - rot * bigEndInRod_);
 
   if (chamber && crown && roof) {
-    const float bottom = dot(crown->position() - centre, up), top = dot(roof->position() - centre, up);
+    const float bottom = dot(crown->position() - centre, up),
+                top = dot(roof->position() - centre, up);
     const float h = std::max(1e-4f, top - bottom);
     const Vec3 at = chamber->position();
     chamber->setPosition(at + up * ((bottom + top) / 2 - dot(at - centre, up)));

@@ -45,9 +45,9 @@ class SliderCrank final : public Component {
   bool measure();
   bool measured_ = false;
   float throw_ = 0, rodLength_ = 0, angle_ = 0;
-  Vec3 pinInPiston_{};          // the piston pin in the piston's frame
+  Vec3 pinInPiston_{};                   // the piston pin in the piston's frame
   Vec3 bigEndInRod_{}, rodAxisInRod_{};  // in the rod's frame (scaled)
-  Quat rodRest_;                // the rod's rotation in the content, relative to its parent
+  Quat rodRest_;  // the rod's rotation in the content, relative to its parent
   Event<>::Id sub_ = 0;
 };
 

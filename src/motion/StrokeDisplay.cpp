@@ -58,8 +58,8 @@ void StrokeDisplay::onFrame() {
     if (static_cast<size_t>(s) < strokeNames.size()) show(strokeLabel.get(), strokeNames[s]);
     if (static_cast<size_t>(s) < descriptions.size()) show(descriptionLabel.get(), descriptions[s]);
   }
-  auto valve = [&](const Ref<ValveCam>& cam, const Ref<Label>& label, int& shown, const std::string& open,
-                   const std::string& closed) {
+  auto valve = [&](const Ref<ValveCam>& cam, const Ref<Label>& label, int& shown,
+                   const std::string& open, const std::string& closed) {
     if (!cam) return;
     const int now = cam->isOpen() ? 1 : 0;
     if (now == shown && !relabel) return;
@@ -72,9 +72,9 @@ void StrokeDisplay::onFrame() {
   if (crank) {
     const float a = crank->crankAngle();
     const int where = a < deadCentreAngle || a > 360 - deadCentreAngle ? 0
-                      : std::fabs(a - 180) < deadCentreAngle          ? 1
-                      : a < 180                                       ? 2
-                                                                      : 3;
+                      : std::fabs(a - 180) < deadCentreAngle           ? 1
+                      : a < 180                                        ? 2
+                                                                       : 3;
     if (where != piston_ || relabel) {
       piston_ = where;
       const std::string* captions[] = {&pistonTop, &pistonBottom, &pistonDown, &pistonUp};

@@ -33,7 +33,8 @@ class StrokeDisplay final : public Component {
   Ref<SliderCrank> crank;
   Ref<Label> pistonLabel;
   std::string pistonDown = "Piston: moving down", pistonUp = "Piston: moving up";
-  std::string pistonTop = "Piston: at top dead centre", pistonBottom = "Piston: at bottom dead centre";
+  std::string pistonTop = "Piston: at top dead centre",
+              pistonBottom = "Piston: at bottom dead centre";
   float deadCentreAngle = 2;
   Color openColor{0.45f, 0.95f, 0.55f, 1}, closedColor{0.75f, 0.78f, 0.82f, 1};
 

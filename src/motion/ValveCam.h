@@ -22,11 +22,11 @@ class ValveCam final : public Component {
   Ref<Animator> animator;  // followed after each pose; else every frame
   Ref<Node> camshaft;      // turns about its local x axis
   Ref<Node> lobe;
-  Ref<Node> valve;         // moves down its parent's up axis by the lift
+  Ref<Node> valve;  // moves down its parent's up axis by the lift
   Ref<Node> retainer;
   Ref<Node> spring;
   float maxLift = 0.02f;
-  float openAngle = 90;     // degrees of cam
+  float openAngle = 90;  // degrees of cam
   float springLength = 0.07f;
   std::vector<Ref<MeshRenderer>> highlight;
   Color openColor = Color::white();

@@ -18,8 +18,10 @@ void ScreenShot::onCreate() {
     node()->destroy();
     return;
   }
-  if (!Instance) Instance = this;
-  else if (Instance.get() != this) node()->destroy();
+  if (!Instance)
+    Instance = this;
+  else if (Instance.get() != this)
+    node()->destroy();
   SceneManager::dontDestroyOnLoad(node());
 }
 

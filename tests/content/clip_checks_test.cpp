@@ -35,7 +35,8 @@ TEST(ClipChecks, TracksAndEventsMustFitTheNodeThatPlaysThem) {
   fs::create_directories(root / "animations");
   std::ofstream(root / "animations/rig.json") << R"({"type": "AnimatorController",
       "layers": [{"name": "Base", "states": [{"name": "Go", "clip": "animations/go.json"}]}]})";
-  std::ofstream(root / "animations/go.json") << R"({"type": "AnimationClip", "name": "go", "length": 1,
+  std::ofstream(root / "animations/go.json")
+      << R"({"type": "AnimationClip", "name": "go", "length": 1,
       "tracks": [
         {"path": "Arm", "property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}]},
         {"path": "Arm/Hand", "property": "color", "keys": [{"time": 0, "value": "#FF0000"}]},
@@ -52,14 +53,17 @@ TEST(ClipChecks, TracksAndEventsMustFitTheNodeThatPlaysThem) {
   std::string all;
   for (auto& l : lines) all += l + "\n";
   EXPECT_EQ(lines.size(), 3u) << all;
-  EXPECT_NE(all.find("assets/animations/go.json: tracks[2]: \"Leg\" is not below \"Rig\" in assets/scenes/Home.json"),
+  EXPECT_NE(all.find("assets/animations/go.json: tracks[2]: \"Leg\" is not below \"Rig\" in "
+                     "assets/scenes/Home.json"),
             std::string::npos)
       << all;
-  EXPECT_NE(all.find("assets/animations/go.json: tracks[3]: \"Arm\" below \"Rig\" in assets/scenes/Home.json has no "
+  EXPECT_NE(all.find("assets/animations/go.json: tracks[3]: \"Arm\" below \"Rig\" in "
+                     "assets/scenes/Home.json has no "
                      "MeshRenderer"),
             std::string::npos)
       << all;
-  EXPECT_NE(all.find("assets/animations/go.json: events[1]: no behaviour of \"Rig\" in assets/scenes/Home.json takes "
+  EXPECT_NE(all.find("assets/animations/go.json: events[1]: no behaviour of \"Rig\" in "
+                     "assets/scenes/Home.json takes "
                      "\"Explode\""),
             std::string::npos)
       << all;

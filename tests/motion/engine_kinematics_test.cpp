@@ -36,7 +36,8 @@ class ShippedEngine : public ::testing::Test {
     setCurrentContent(content.get());
     runtime = std::make_unique<Runtime>();
     runtime->setSceneSource(content->sceneSource());
-    ASSERT_TRUE(runtime->loadNow("Motion")) << (Log::lines().empty() ? "" : Log::lines().back().text);
+    ASSERT_TRUE(runtime->loadNow("Motion"))
+        << (Log::lines().empty() ? "" : Log::lines().back().text);
     engine = findNode("Engine");
     ASSERT_TRUE(engine);
     animator = engine->getComponent<Animator>();
@@ -78,7 +79,8 @@ TEST_F(ShippedEngine, ThePistonFollowsTheSliderCrankRelation) {
   for (double degrees : {0.0, 30.0, 90.0, 135.0, 180.0, 250.0, 360.0, 450.0, 540.0, 700.0}) {
     pose(degrees / 720);
     const double a = degrees * M_PI / 180;
-    const double want = kThrow * std::cos(a) + std::sqrt(kRod * kRod - std::pow(kThrow * std::sin(a), 2));
+    const double want =
+        kThrow * std::cos(a) + std::sqrt(kRod * kRod - std::pow(kThrow * std::sin(a), 2));
     EXPECT_NEAR(pinHeight(), want, 2e-5) << degrees << " degrees of crank";
   }
   // Top dead centre at the start and in the middle of the cycle, bottom at its quarter points.
@@ -93,8 +95,11 @@ TEST_F(ShippedEngine, TheRodJoinsTheCrankPinToThePistonPin) {
     pose(degrees / 720);
     Vec3 pin = findNode("Engine/Crankshaft/CrankPins/CrankPin1")->position();
     Vec3 gudgeon = findNode("Engine/Piston/GudgeonPin")->position();
-    EXPECT_NEAR(distance(findNode("Engine/ConnectingRod/BearingShells")->position(), pin), 0, 1e-4) << degrees;
-    EXPECT_NEAR(distance(findNode("Engine/ConnectingRod/SmallEndBush")->position(), gudgeon), 0, 1e-4) << degrees;
+    EXPECT_NEAR(distance(findNode("Engine/ConnectingRod/BearingShells")->position(), pin), 0, 1e-4)
+        << degrees;
+    EXPECT_NEAR(distance(findNode("Engine/ConnectingRod/SmallEndBush")->position(), gudgeon), 0,
+                1e-4)
+        << degrees;
   }
 }
 
@@ -103,7 +108,7 @@ TEST_F(ShippedEngine, EachValveIsOpenOnlyInItsOwnStroke) {
   // Every 2 degrees of crank, the boundaries included.
   for (int d = 0; d <= 720; d += 2) {
     pose(d / 720.0);
-    const bool inIntake = d > 0 && d < 180, inExhaust = d > 540 && d < 720;
+    const bool inIntake = d > 0 && d<180, inExhaust = d> 540 && d < 720;
     EXPECT_EQ(intake->isOpen(), inIntake) << d << " degrees: intake lift " << intake->lift();
     EXPECT_EQ(exhaust->isOpen(), inExhaust) << d << " degrees: exhaust lift " << exhaust->lift();
     intakeMost = std::max<double>(intakeMost, intake->lift());
@@ -133,7 +138,8 @@ TEST_F(ShippedEngine, TheSparkShowsOnlyAtTheEndOfCompression) {
 TEST_F(ShippedEngine, TheGasOfEachStrokeStaysBetweenTheCrownAndTheRoof) {
   auto* helper = engine->getComponent<AnimatorHelper>();
   ASSERT_TRUE(helper);
-  const char* gases[] = {"Engine/Effects/Intake", "Engine/Piston/CompressionGas", "Engine/Effects/Combustion"};
+  const char* gases[] = {"Engine/Effects/Intake", "Engine/Piston/CompressionGas",
+                         "Engine/Effects/Combustion"};
   for (int stage = 1; stage <= 3; ++stage) {
     helper->SetStage(stage);
     auto* gas = findNode(gases[stage - 1])->getComponent<ParticleSystem>();
@@ -147,7 +153,8 @@ TEST_F(ShippedEngine, TheGasOfEachStrokeStaysBetweenTheCrownAndTheRoof) {
       for (auto& p : s) {
         EXPECT_GE(p.position.y, crown - 1e-4) << gases[stage - 1] << " below the crown";
         EXPECT_LE(p.position.y, roof + 1e-4) << gases[stage - 1] << " above the roof";
-        EXPECT_LT(std::hypot(p.position.x, p.position.z), 0.085) << gases[stage - 1] << " outside the bore";
+        EXPECT_LT(std::hypot(p.position.x, p.position.z), 0.085)
+            << gases[stage - 1] << " outside the bore";
       }
       seen = std::max(seen, double(s.size()));
     }

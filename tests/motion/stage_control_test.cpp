@@ -68,7 +68,9 @@ class StageControlTest : public ::testing::Test {
     animator = findNode("Engine")->getComponent<Animator>();
     rt.frame(kFrame);
   }
-  ParticleSystem* part(int i) { return findNode("Engine/Effects")->child(i)->getComponent<ParticleSystem>(); }
+  ParticleSystem* part(int i) {
+    return findNode("Engine/Effects")->child(i)->getComponent<ParticleSystem>();
+  }
   void wait(double s) {
     const double end = rt.time + s - 1e-9;
     while (rt.time < end) rt.frame(kFrame);

@@ -80,7 +80,8 @@ class AnimatorTest : public ::testing::Test {
     animator->controller = &controller;
   }
 
-  static AnimationTrack vec(AnimProperty p, const char* path, std::vector<float> times, std::vector<Vec3> values) {
+  static AnimationTrack vec(AnimProperty p, const char* path, std::vector<float> times,
+                            std::vector<Vec3> values) {
     AnimationTrack t;
     t.path = path;
     t.property = p;
@@ -132,8 +133,8 @@ TEST_F(AnimatorTest, SpeedZeroFreezesThePoseAndCallsNothing) {
 TEST_F(AnimatorTest, EventsComeOncePerPassAndBothEndsOfALoopAreCalled) {
   // From the start (its event included) through two cycles.
   run(8);
-  EXPECT_EQ(trace, (std::vector<std::string>{"l:Mark0", "l:Mark1", "l:Mark2", "l:Mark4", "l:Mark0", "l:Mark1",
-                                              "l:Mark2", "l:Mark4", "l:Mark0"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"l:Mark0", "l:Mark1", "l:Mark2", "l:Mark4", "l:Mark0",
+                                             "l:Mark1", "l:Mark2", "l:Mark4", "l:Mark0"}));
 }
 
 TEST_F(AnimatorTest, PlayingFromATimeCallsTheEventAtThatTimeButContinuingDoesNot) {
@@ -225,7 +226,8 @@ TEST_F(AnimatorTest, LaterLayersWriteOverEarlierOnesByTheirWeight) {
 }
 
 TEST_F(AnimatorTest, ABooleanParameterSwitchesStatesThroughTransitions) {
-  controller.layers[0].transitions = {{"Cycle", "Other", "lit", true}, {"Other", "Cycle", "lit", false}};
+  controller.layers[0].transitions = {{"Cycle", "Other", "lit", true},
+                                      {"Other", "Cycle", "lit", false}};
   run(1);
   EXPECT_EQ(animator->currentState(0).name, "Cycle");
   animator->setBool("lit", true);

@@ -5,10 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
@@ -65,30 +64,47 @@ TEST(AnimationClipFile, EachBrokenPlaceIsNamedAndNothingLoads) {
       {"no length", "/length", nullptr, "length: expected the clip's length"},
       {"zero length", "/length", 0, "length: the length must be above 0"},
       {"no name", "/name", nullptr, "name: expected the clip's name"},
-      {"event after the end", "/events/0/time", 2.5, "events[0].time: the time 2.5 is outside the clip (0 to 2 s)"},
-      {"event before the start", "/events/1/time", -0.1, "events[1].time: the time -0.1 is outside the clip"},
-      {"event without an operation", "/events/0/function", "", "events[0].function: expected the name"},
-      {"event with two arguments", "/events/1/text", "x", "events[1]: an event carries at most one argument"},
-      {"key after the end", "/tracks/0/keys/1/time", 3, "tracks[0].keys[1].time: the time 3 is outside"},
-      {"keys out of order", "/tracks/0/keys/1/time", 0, "tracks[0].keys[1].time: keys must come in increasing time order"},
-      {"vector of two", "/tracks/0/keys/0/value", json::array({1, 2}), "tracks[0].keys[0].value: expected a list of 3 numbers"},
-      {"flag as a number", "/tracks/1/keys/0/value", 1, "tracks[1].keys[0].value: expected true or false"},
-      {"colour misspelt", "/tracks/2/keys/0/value", "#GG0000", "tracks[2].keys[0].value: expected a colour"},
-      {"unknown property", "/tracks/0/property", "spin", "tracks[0].property: expected one of position"},
-      {"unknown interpolation", "/tracks/0/interpolation", "bezier", "tracks[0].interpolation: expected constant"},
-      {"no keys", "/tracks/0/keys", json::array(), "tracks[0].keys: expected a list of at least one key"},
+      {"event after the end", "/events/0/time", 2.5,
+       "events[0].time: the time 2.5 is outside the clip (0 to 2 s)"},
+      {"event before the start", "/events/1/time", -0.1,
+       "events[1].time: the time -0.1 is outside the clip"},
+      {"event without an operation", "/events/0/function", "",
+       "events[0].function: expected the name"},
+      {"event with two arguments", "/events/1/text", "x",
+       "events[1]: an event carries at most one argument"},
+      {"key after the end", "/tracks/0/keys/1/time", 3,
+       "tracks[0].keys[1].time: the time 3 is outside"},
+      {"keys out of order", "/tracks/0/keys/1/time", 0,
+       "tracks[0].keys[1].time: keys must come in increasing time order"},
+      {"vector of two", "/tracks/0/keys/0/value", json::array({1, 2}),
+       "tracks[0].keys[0].value: expected a list of 3 numbers"},
+      {"flag as a number", "/tracks/1/keys/0/value", 1,
+       "tracks[1].keys[0].value: expected true or false"},
+      {"colour misspelt", "/tracks/2/keys/0/value", "#GG0000",
+       "tracks[2].keys[0].value: expected a colour"},
+      {"unknown property", "/tracks/0/property", "spin",
+       "tracks[0].property: expected one of position"},
+      {"unknown interpolation", "/tracks/0/interpolation", "bezier",
+       "tracks[0].interpolation: expected constant"},
+      {"no keys", "/tracks/0/keys", json::array(),
+       "tracks[0].keys: expected a list of at least one key"},
       {"no path", "/tracks/0/path", nullptr, "tracks[0].path: expected the path"},
-      {"a misspelt field", "/tracks/0/intrpolation", "linear", "tracks[0].intrpolation: unknown field"},
-      {"two tracks of one property", "/tracks/2/property", "active", "tracks[2]: a second track of the active of \"Lamp\""},
+      {"a misspelt field", "/tracks/0/intrpolation", "linear",
+       "tracks[0].intrpolation: unknown field"},
+      {"two tracks of one property", "/tracks/2/property", "active",
+       "tracks[2]: a second track of the active of \"Lamp\""},
   };
   for (const Broken& c : cases) {
     json doc = goodClip();
     json::json_pointer p(c.pointer);
-    if (c.value.is_null()) doc.at(p.parent_pointer()).erase(p.back());
-    else doc[p] = c.value;
+    if (c.value.is_null())
+      doc.at(p.parent_pointer()).erase(p.back());
+    else
+      doc[p] = c.value;
     std::vector<std::string> problems;
     EXPECT_FALSE(parseAnimationClip(doc, problems)) << c.what;
-    EXPECT_NE(joined(problems).find(c.expect), std::string::npos) << c.what << ": got\n" << joined(problems);
+    EXPECT_NE(joined(problems).find(c.expect), std::string::npos) << c.what << ": got\n"
+                                                                  << joined(problems);
   }
 }
 
@@ -107,7 +123,9 @@ TEST(AnimationClipFile, TheAssetReaderNamesTheFileAndEveryProblem) {
   Content content(root, "");
   std::string error;
   EXPECT_FALSE(content.asset("animations/bad.json", refTypeOf<AnimationClip>(), error));
-  EXPECT_NE(error.find("the asset \"animations/bad.json\": length: the length must be above 0"), std::string::npos) << error;
+  EXPECT_NE(error.find("the asset \"animations/bad.json\": length: the length must be above 0"),
+            std::string::npos)
+      << error;
   EXPECT_NE(error.find("; events[0].time: expected a number"), std::string::npos) << error;
   error.clear();
   EXPECT_FALSE(content.asset("animations/notjson.json", refTypeOf<AnimationClip>(), error));
@@ -134,9 +152,11 @@ TEST(AnimationTrackSampling, KeysAreHeldOutsideAndInterpolatedBetween) {
   };
   // Keys (0, 0), (1, 10), (3, 30): a straight line, so the smooth curve runs on it too.
   const Case cases[] = {
-      {Interpolation::Linear, -1, 0},   {Interpolation::Linear, 0.5f, 5},  {Interpolation::Linear, 2, 20},
-      {Interpolation::Linear, 9, 30},   {Interpolation::Constant, 0.99f, 0}, {Interpolation::Constant, 1, 10},
-      {Interpolation::Constant, 2.9f, 10}, {Interpolation::Smooth, 0.5f, 5}, {Interpolation::Smooth, 2.5f, 25},
+      {Interpolation::Linear, -1, 0},      {Interpolation::Linear, 0.5f, 5},
+      {Interpolation::Linear, 2, 20},      {Interpolation::Linear, 9, 30},
+      {Interpolation::Constant, 0.99f, 0}, {Interpolation::Constant, 1, 10},
+      {Interpolation::Constant, 2.9f, 10}, {Interpolation::Smooth, 0.5f, 5},
+      {Interpolation::Smooth, 2.5f, 25},
   };
   for (const Case& c : cases) {
     AnimationTrack t = track(c.how, {0, 1, 3}, {0, 10, 30});
@@ -191,10 +211,12 @@ TEST(AnimatorControllerFile, MistakesAcrossStatesAndParametersAreReported) {
   layer.transitions = {{"Nowhere", "Open", "shut", true}};
   c.layers = {layer};
   std::string all = joined(c.problems());
-  for (const char* want : {"parameters[1].name: a second parameter \"open\"", "layers[0].states[1].name: a second state",
-                           "layers[0].states[1].clip: expected the clip", "layers[0].defaultState: no state \"Missing\"",
-                           "layers[0].transitions[0].from: no state \"Nowhere\"", "transitions[0].to: no state \"Open\"",
-                           "transitions[0].parameter: no parameter \"shut\""})
+  for (const char* want :
+       {"parameters[1].name: a second parameter \"open\"",
+        "layers[0].states[1].name: a second state", "layers[0].states[1].clip: expected the clip",
+        "layers[0].defaultState: no state \"Missing\"",
+        "layers[0].transitions[0].from: no state \"Nowhere\"",
+        "transitions[0].to: no state \"Open\"", "transitions[0].parameter: no parameter \"shut\""})
     EXPECT_NE(all.find(want), std::string::npos) << want << " in\n" << all;
 }
 

@@ -50,7 +50,8 @@ TEST_F(ParticlesTest, ARateSendsItsCountPerSecondAndEachLivesItsLifetime) {
     fx->startLifetime = {100, 100};
     fx->play(false);
     run(fx, 1 + c.frame / 2, c.frame);
-    EXPECT_NEAR(double(fx->particleCount()), c.rate, 1) << "rate " << c.rate << ", frames of " << c.frame;
+    EXPECT_NEAR(double(fx->particleCount()), c.rate, 1)
+        << "rate " << c.rate << ", frames of " << c.frame;
     EXPECT_FALSE(fx->isEmitting());  // one cycle of 1 s, not looping
   }
   // With a lifetime of 0.5 s, half a second's worth is alive at any time once it runs.
@@ -140,7 +141,8 @@ TEST_F(ParticlesTest, WorldParticlesStayWhereTheyWereSentLocalOnesMoveWithTheNod
     auto s = spritesOf(p);
     ASSERT_EQ(s.size(), 5u);
     Vec3 want = space == SimulationSpace::World ? Vec3{0.5f, 0, 0} : Vec3{0.5f, 10, 0};
-    EXPECT_NEAR(distance(s[0].position, want), 0, 1e-4) << (space == SimulationSpace::World ? "world" : "local");
+    EXPECT_NEAR(distance(s[0].position, want), 0, 1e-4)
+        << (space == SimulationSpace::World ? "world" : "local");
   }
 }
 
@@ -205,7 +207,7 @@ TEST_F(ParticlesTest, SizeAndColourFollowTheirCurvesOverTheLife) {
   EXPECT_NEAR(s.color.r, 0.5, 1e-2);
   EXPECT_NEAR(s.color.g, 0.5, 1e-2);
   EXPECT_NEAR(s.color.a, 0.5, 1e-3);  // start alpha times the curve's
-  run(fx, 1.0);  // three quarters
+  run(fx, 1.0);                       // three quarters
   s = spritesOf(fx)[0];
   EXPECT_NEAR(s.color.b, 0.5, 1e-2);
   EXPECT_NEAR(s.color.a, 0.25, 1e-2);

@@ -1,6 +1,8 @@
 // The development screenshots: numbered captures of the screen at each release of the hotkey,
 // in the data folder's screenshots/, only in development runs.
 
+#include "shell/ScreenShot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/store/DataFolder.h"
-#include "shell/ScreenShot.h"
 
 namespace el {
 namespace {
@@ -69,12 +70,16 @@ TEST_F(ScreenShotTest, CapturesAreNumberedWithAtLeastFourDigits) {
   for (int i = 1; i <= 10001; ++i) {
     auto asked = press();
     ASSERT_EQ(asked.size(), 1u) << "press " << i;
-    if (i == 1) EXPECT_EQ(asked[0], stem + "0000.jpg");
+    if (i == 1) {
+      EXPECT_EQ(asked[0], stem + "0000.jpg");
+    }
     if (i == 11) {
       EXPECT_EQ(asked[0], stem + "0010.jpg");
       EXPECT_TRUE(Log::contains("Screenshot captured: " + stem + "0010.jpg"));
     }
-    if (i == 10001) EXPECT_EQ(asked[0], stem + "10000.jpg");
+    if (i == 10001) {
+      EXPECT_EQ(asked[0], stem + "10000.jpg");
+    }
   }
   // Holding the key down takes nothing; only its release does.
   Input::setKey("c", true);
@@ -102,13 +107,15 @@ TEST_F(ScreenShotTest, OnlyDevelopmentRunsCaptureAndPhonesOutsideTheEditorDropTh
     ASSERT_TRUE(fresh.loadNow("Home"));
     fresh.frame(1.0 / 60);
     EXPECT_EQ(findNode("ScreenShot") != nullptr, c.kept)
-        << "editor " << c.flags.editor << " development " << c.flags.development << " mobile " << c.flags.mobile;
+        << "editor " << c.flags.editor << " development " << c.flags.development << " mobile "
+        << c.flags.mobile;
     Input::setKey("c", true);
     fresh.frame(1.0 / 60);
     Input::setKey("c", false);
     fresh.frame(1.0 / 60);
     EXPECT_EQ(!ScreenCapture::takeRequests().empty(), c.captures)
-        << "editor " << c.flags.editor << " development " << c.flags.development << " mobile " << c.flags.mobile;
+        << "editor " << c.flags.editor << " development " << c.flags.development << " mobile "
+        << c.flags.mobile;
   }
 }
 

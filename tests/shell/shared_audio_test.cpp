@@ -50,7 +50,9 @@ class SharedAudioTest : public ::testing::Test {
       rt.frame(0.1);
     }
   }
-  AudioSource* source() { return SingletonAudio::Instance ? SingletonAudio::Instance->audioSource.get() : nullptr; }
+  AudioSource* source() {
+    return SingletonAudio::Instance ? SingletonAudio::Instance->audioSource.get() : nullptr;
+  }
 
   double clock = 0;
   HeadlessAudioService* audio = nullptr;

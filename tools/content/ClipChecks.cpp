@@ -12,7 +12,8 @@ namespace el::tools {
 
 namespace {
 
-void checkAnimator(Animator& animator, const std::string& sceneFile, std::set<std::string>& seen, const Report& report) {
+void checkAnimator(Animator& animator, const std::string& sceneFile, std::set<std::string>& seen,
+                   const Report& report) {
   const AnimatorController* controller = animator.controller.get();
   if (!controller) return;
   Node* owner = animator.node();
@@ -33,7 +34,8 @@ void checkAnimator(Animator& animator, const std::string& sceneFile, std::set<st
           continue;
         }
         if (t.property == AnimProperty::Color && !target->getComponent<MeshRenderer>())
-          report(file + ": " + place + ": \"" + t.path + "\" below " + who + " has no MeshRenderer to colour");
+          report(file + ": " + place + ": \"" + t.path + "\" below " + who +
+                 " has no MeshRenderer to colour");
       }
       for (size_t i = 0; i < clip->events.size(); ++i) {
         const AnimationEvent& e = clip->events[i];
@@ -41,7 +43,8 @@ void checkAnimator(Animator& animator, const std::string& sceneFile, std::set<st
         for (auto& c : owner->components())
           if (c.get() != &animator && methodsOf(*c).find(e.function)) taken = true;
         if (!taken)
-          report(file + ": events[" + std::to_string(i) + "]: no behaviour of " + who + " takes \"" + e.function + "\"");
+          report(file + ": events[" + std::to_string(i) + "]: no behaviour of " + who +
+                 " takes \"" + e.function + "\"");
       }
     }
 }

@@ -53,7 +53,8 @@ void bell(Loop& out, double note, double at, double gain) {
   for (long k = 0; k < static_cast<long>(ring * 4 * kRate); ++k) {
     const double t = static_cast<double>(k) / kRate;
     const double env = (1 - std::exp(-t / 0.01)) * std::exp(-t / ring);
-    const double v = std::sin(2 * kPi * f * t) + 0.3 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-t / 0.6) +
+    const double v = std::sin(2 * kPi * f * t) +
+                     0.3 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-t / 0.6) +
                      0.12 * std::sin(2 * kPi * f * 5.4 * t) * std::exp(-t / 0.25);
     out.add(at + t, gain * env * v);
   }
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
   // C major 7, A minor 7, F major 7, G with its sixth: 8 s each, overlapping by 2 s either side.
   const std::vector<std::vector<double>> chords = {
       {48, 55, 64, 71}, {45, 52, 60, 67}, {41, 48, 57, 64}, {43, 50, 59, 64}};
-  for (size_t c = 0; c < chords.size(); ++c) pad(music, chords[c], 8.0 * static_cast<double>(c) + 4, 12);
+  for (size_t c = 0; c < chords.size(); ++c)
+    pad(music, chords[c], 8.0 * static_cast<double>(c) + 4, 12);
   // One bell every second, walking up and down the chord in the octave above.
   const int walk[] = {0, 1, 2, 3, 2, 1, 2, 1};
   for (int beat = 0; beat < 32; ++beat) {
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
   for (double v : s) peak = std::max(peak, std::fabs(v));
   const double gain = peak > 0 ? 0.35 / peak : 0;
   std::vector<std::int16_t> pcm(s.size());
-  for (size_t i = 0; i < s.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(s[i] * gain * 32767));
+  for (size_t i = 0; i < s.size(); ++i)
+    pcm[i] = static_cast<std::int16_t>(std::lround(s[i] * gain * 32767));
 
   std::error_code ec;
   const std::filesystem::path out(argv[1]);

@@ -8,7 +8,8 @@ namespace el::desktop {
 
 namespace {
 
-static_assert(sizeof(ParticleSystem::Sprite) == 8 * sizeof(float), "sprites are uploaded as they are");
+static_assert(sizeof(ParticleSystem::Sprite) == 8 * sizeof(float),
+              "sprites are uploaded as they are");
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 centre;
@@ -56,13 +57,16 @@ bool ParticleRenderer::init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const GLsizei stride = sizeof(ParticleSystem::Sprite);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, position)));
   glVertexAttribDivisor(0, 1);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, size)));
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, size)));
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleSystem::Sprite, color)));
   glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
   return true;
@@ -84,10 +88,13 @@ void ParticleRenderer::drawBatch(ParticleBlend blend) {
   size_t n = 0;
   for (ParticleSystem* p : systems_)
     if (p->blend == blend) n += p->sprites(sprites_.data() + n, total - n);
-  if (blend == ParticleBlend::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (blend == ParticleBlend::Additive)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(ParticleSystem::Sprite)), sprites_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(ParticleSystem::Sprite)), sprites_.data(),
+               GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
 }
 

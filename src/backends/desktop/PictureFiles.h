@@ -7,6 +7,7 @@
 
 namespace el::desktop {
 
-bool writePicture(const std::string& file, const std::uint8_t* rgb, int w, int h, std::string& error);
+bool writePicture(const std::string& file, const std::uint8_t* rgb, int w, int h,
+                  std::string& error);
 
 }  // namespace el::desktop

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/Content.h"
 
@@ -15,19 +14,27 @@ using nlohmann::json;
 
 int propertyWidth(AnimProperty p) {
   switch (p) {
-    case AnimProperty::Active: return 1;
-    case AnimProperty::Color: return 4;
-    default: return 3;
+    case AnimProperty::Active:
+      return 1;
+    case AnimProperty::Color:
+      return 4;
+    default:
+      return 3;
   }
 }
 
 const char* propertyName(AnimProperty p) {
   switch (p) {
-    case AnimProperty::Position: return "position";
-    case AnimProperty::Rotation: return "rotation";
-    case AnimProperty::Scale: return "scale";
-    case AnimProperty::Active: return "active";
-    case AnimProperty::Color: return "color";
+    case AnimProperty::Position:
+      return "position";
+    case AnimProperty::Rotation:
+      return "rotation";
+    case AnimProperty::Scale:
+      return "scale";
+    case AnimProperty::Active:
+      return "active";
+    case AnimProperty::Color:
+      return "color";
   }
   return "?";
 }
@@ -89,9 +96,11 @@ void AnimationTrack::sample(float t, float* out, size_t& hint) const {
   }
   // Cubic Hermite with the neighbours' chords as slopes.
   const float u2 = u * u, u3 = u2 * u;
-  const float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+  const float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2,
+              h11 = u3 - u2;
   for (int c = 0; c < w; ++c)
-    out[c] = h00 * a[c] + h10 * span * slope(*this, i, c) + h01 * b[c] + h11 * span * slope(*this, i + 1, c);
+    out[c] = h00 * a[c] + h10 * span * slope(*this, i, c) + h01 * b[c] +
+             h11 * span * slope(*this, i + 1, c);
 }
 
 // ---------------------------------------------------------------- reading
@@ -107,7 +116,9 @@ std::string seconds(float s) {
 
 struct Reader {
   std::vector<std::string>& problems;
-  void fail(const std::string& place, const std::string& what) { problems.push_back(place + ": " + what); }
+  void fail(const std::string& place, const std::string& what) {
+    problems.push_back(place + ": " + what);
+  }
 
   bool number(const json& v, float& out, const std::string& place) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) {
@@ -134,7 +145,9 @@ struct Reader {
           if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             for (int c = 0; c < 4; ++c)
-              out[c] = c * 2 + 1 < static_cast<int>(s.size()) ? std::stoi(s.substr(c * 2 + 1, 2), nullptr, 16) / 255.0f : 1.0f;
+              out[c] = c * 2 + 1 < static_cast<int>(s.size())
+                           ? std::stoi(s.substr(c * 2 + 1, 2), nullptr, 16) / 255.0f
+                           : 1.0f;
             return true;
           }
         } else if (v.is_array() && v.size() == 4 &&
@@ -145,8 +158,9 @@ struct Reader {
         fail(place, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\" or [r, g, b, a]");
         return false;
       default:
-        if (v.is_array() && v.size() == 3 &&
-            std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number() && std::isfinite(x.get<double>()); })) {
+        if (v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) {
+              return x.is_number() && std::isfinite(x.get<double>());
+            })) {
           for (int c = 0; c < 3; ++c) out[c] = v[c].get<float>();
           return true;
         }
@@ -155,7 +169,8 @@ struct Reader {
     }
   }
 
-  void unknownKeys(const json& obj, std::initializer_list<const char*> known, const std::string& place) {
+  void unknownKeys(const json& obj, std::initializer_list<const char*> known,
+                   const std::string& place) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
       if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
         fail(place.empty() ? it.key() : place + "." + it.key(), "unknown field");
@@ -176,20 +191,26 @@ struct Reader {
     bool propertyOk = false;
     if (auto p = j.find("property"); p != j.end() && p->is_string()) {
       std::string s = p->get<std::string>();
-      for (AnimProperty candidate : {AnimProperty::Position, AnimProperty::Rotation, AnimProperty::Scale,
-                                     AnimProperty::Active, AnimProperty::Color})
+      for (AnimProperty candidate :
+           {AnimProperty::Position, AnimProperty::Rotation, AnimProperty::Scale,
+            AnimProperty::Active, AnimProperty::Color})
         if (s == propertyName(candidate)) {
           t.property = candidate;
           propertyOk = true;
         }
     }
-    if (!propertyOk) fail(place + ".property", "expected one of position, rotation, scale, active, color");
+    if (!propertyOk)
+      fail(place + ".property", "expected one of position, rotation, scale, active, color");
     if (auto p = j.find("interpolation"); p != j.end()) {
       std::string s = p->is_string() ? p->get<std::string>() : "";
-      if (s == "constant") t.interpolation = Interpolation::Constant;
-      else if (s == "linear") t.interpolation = Interpolation::Linear;
-      else if (s == "smooth") t.interpolation = Interpolation::Smooth;
-      else fail(place + ".interpolation", "expected constant, linear or smooth");
+      if (s == "constant")
+        t.interpolation = Interpolation::Constant;
+      else if (s == "linear")
+        t.interpolation = Interpolation::Linear;
+      else if (s == "smooth")
+        t.interpolation = Interpolation::Smooth;
+      else
+        fail(place + ".interpolation", "expected constant, linear or smooth");
     }
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
@@ -217,7 +238,8 @@ struct Reader {
       } else if (!number(*tj, time, at + ".time")) {
         ok = false;
       } else if (time < 0 || time > length + 1e-6f) {
-        fail(at + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
+        fail(at + ".time",
+             "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
         ok = false;
       } else if (!t.times.empty() && time <= t.times.back()) {
         fail(at + ".time", "keys must come in increasing time order");
@@ -247,9 +269,11 @@ struct Reader {
     if (tj == j.end()) {
       fail(place + ".time", "expected the event's time in seconds");
     } else if (number(*tj, e.time, place + ".time") && (e.time < 0 || e.time > length + 1e-6f)) {
-      fail(place + ".time", "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
+      fail(place + ".time",
+           "the time " + tj->dump() + " is outside the clip (0 to " + seconds(length) + " s)");
     }
-    if (auto f = j.find("function"); f == j.end() || !f->is_string() || f->get<std::string>().empty()) {
+    if (auto f = j.find("function");
+        f == j.end() || !f->is_string() || f->get<std::string>().empty()) {
       fail(place + ".function", "expected the name of the operation to call");
     } else {
       e.function = f->get<std::string>();
@@ -257,8 +281,10 @@ struct Reader {
     int args = 0;
     if (auto a = j.find("int"); a != j.end()) {
       ++args;
-      if (a->is_number_integer()) e.argument = a->get<int>();
-      else fail(place + ".int", "expected an integer");
+      if (a->is_number_integer())
+        e.argument = a->get<int>();
+      else
+        fail(place + ".int", "expected an integer");
     }
     if (auto a = j.find("float"); a != j.end()) {
       ++args;
@@ -267,13 +293,17 @@ struct Reader {
     }
     if (auto a = j.find("text"); a != j.end()) {
       ++args;
-      if (a->is_string()) e.argument = a->get<std::string>();
-      else fail(place + ".text", "expected a text");
+      if (a->is_string())
+        e.argument = a->get<std::string>();
+      else
+        fail(place + ".text", "expected a text");
     }
     if (auto a = j.find("bool"); a != j.end()) {
       ++args;
-      if (a->is_boolean()) e.argument = a->get<bool>();
-      else fail(place + ".bool", "expected true or false");
+      if (a->is_boolean())
+        e.argument = a->get<bool>();
+      else
+        fail(place + ".bool", "expected true or false");
     }
     if (args > 1) fail(place, "an event carries at most one argument (int, float, text or bool)");
     clip.events.push_back(std::move(e));
@@ -282,7 +312,8 @@ struct Reader {
 
 }  // namespace
 
-std::unique_ptr<AnimationClip> parseAnimationClip(const json& doc, std::vector<std::string>& problems) {
+std::unique_ptr<AnimationClip> parseAnimationClip(const json& doc,
+                                                  std::vector<std::string>& problems) {
   const size_t before = problems.size();
   Reader r{problems};
   if (!doc.is_object()) {
@@ -302,29 +333,37 @@ std::unique_ptr<AnimationClip> parseAnimationClip(const json& doc, std::vector<s
     clip->length = 1;
   }
   if (auto l = doc.find("loop"); l != doc.end()) {
-    if (l->is_boolean()) clip->loop = l->get<bool>();
-    else r.fail("loop", "expected true or false");
+    if (l->is_boolean())
+      clip->loop = l->get<bool>();
+    else
+      r.fail("loop", "expected true or false");
   }
   if (auto ts = doc.find("tracks"); ts != doc.end()) {
-    if (!ts->is_array()) r.fail("tracks", "expected a list of tracks");
+    if (!ts->is_array())
+      r.fail("tracks", "expected a list of tracks");
     else
-      for (size_t i = 0; i < ts->size(); ++i) r.track((*ts)[i], clip->length, *clip, "tracks[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < ts->size(); ++i)
+        r.track((*ts)[i], clip->length, *clip, "tracks[" + std::to_string(i) + "]");
   }
   // Two tracks writing one property of one node would fight over it.
   std::set<std::pair<std::string, int>> seen;
   for (size_t i = 0; i < clip->tracks.size(); ++i) {
     const auto& t = clip->tracks[i];
     if (!seen.insert({t.path, static_cast<int>(t.property)}).second)
-      r.fail("tracks[" + std::to_string(i) + "]", std::string("a second track of the ") + propertyName(t.property) +
-                                                      " of \"" + t.path + "\"");
+      r.fail("tracks[" + std::to_string(i) + "]", std::string("a second track of the ") +
+                                                      propertyName(t.property) + " of \"" + t.path +
+                                                      "\"");
   }
   if (auto es = doc.find("events"); es != doc.end()) {
-    if (!es->is_array()) r.fail("events", "expected a list of events");
+    if (!es->is_array())
+      r.fail("events", "expected a list of events");
     else
-      for (size_t i = 0; i < es->size(); ++i) r.event((*es)[i], clip->length, *clip, "events[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < es->size(); ++i)
+        r.event((*es)[i], clip->length, *clip, "events[" + std::to_string(i) + "]");
   }
-  std::stable_sort(clip->events.begin(), clip->events.end(),
-                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::stable_sort(
+      clip->events.begin(), clip->events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   if (problems.size() != before) return nullptr;
   return clip;
 }

@@ -8,7 +8,8 @@
 //         "keys": [ {"time": 0, "value": [0, 0, 0]}, {"time": 3.2, "value": [720, 0, 0]} ] },
 //       { "path": "Spark", "property": "active", "keys": [ {"time": 0, "value": false} ] },
 //       { "path": "Chamber", "property": "color", "keys": [ {"time": 0, "value": "#5DA9E9"} ] } ],
-//     "events": [ {"time": 0.8, "function": "HalfStroke"}, {"time": 1, "function": "Stroke", "int": 2} ] }
+//     "events": [ {"time": 0.8, "function": "HalfStroke"}, {"time": 1, "function": "Stroke", "int":
+//     2} ] }
 //
 // `path` names a node below the animated node (names joined by '/'; "" is that node itself).
 // Properties: "position", "scale" (local, [x, y, z]), "rotation" (local Euler angles in degrees,
@@ -20,10 +21,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
@@ -77,7 +77,8 @@ class AnimationClip final : public Asset {
 
 // Builds a clip from its JSON; every problem is appended to `problems` as "PLACE: WHAT" and the
 // clip is null when there was any.
-std::unique_ptr<AnimationClip> parseAnimationClip(const nlohmann::json& doc, std::vector<std::string>& problems);
+std::unique_ptr<AnimationClip> parseAnimationClip(const nlohmann::json& doc,
+                                                  std::vector<std::string>& problems);
 
 // The asset reader: the file's problems come joined by "; ".
 std::unique_ptr<Asset> readAnimationClip(const std::filesystem::path& file, std::string& error);

@@ -34,8 +34,12 @@ int Animator::slotFor(Node* n, AnimProperty p) {
       s.rest[0] = v.x, s.rest[1] = v.y, s.rest[2] = v.z;
       break;
     }
-    case AnimProperty::Rotation: s.restRotation = n->localRotation(); break;
-    case AnimProperty::Active: s.rest[0] = n->activeSelf() ? 1.0f : 0.0f; break;
+    case AnimProperty::Rotation:
+      s.restRotation = n->localRotation();
+      break;
+    case AnimProperty::Active:
+      s.rest[0] = n->activeSelf() ? 1.0f : 0.0f;
+      break;
     case AnimProperty::Color: {
       auto* r = n->getComponent<MeshRenderer>();
       s.renderer = r;
@@ -85,9 +89,11 @@ bool Animator::bind() {
               continue;
             }
             if (r->material)
-              Log::warning("Animator: \"" + t.path + "\" takes its colour from a shared material; the clip \"" +
-                               clip->name + "\" colours its own colour, which shows once the material is removed",
-                           node());
+              Log::warning(
+                  "Animator: \"" + t.path +
+                      "\" takes its colour from a shared material; the clip \"" + clip->name +
+                      "\" colours its own colour, which shows once the material is removed",
+                  node());
           }
           st.tracks.push_back({slotFor(target, t.property), &t, 0});
         }
@@ -97,7 +103,8 @@ bool Animator::bind() {
     layers_.push_back(std::move(layer));
   }
   for (LayerRuntime& layer : layers_) {
-    int first = layer.def->defaultState.empty() ? 0 : layer.def->stateIndex(layer.def->defaultState);
+    int first =
+        layer.def->defaultState.empty() ? 0 : layer.def->stateIndex(layer.def->defaultState);
     if (first >= 0 && first < static_cast<int>(layer.states.size())) enter(layer, first, 0);
   }
   return true;
@@ -115,17 +122,22 @@ void Animator::enter(LayerRuntime& layer, int state, double time) {
 
 void Animator::play(std::string_view state, int layer, std::optional<float> normalizedTime) {
   if (!bind()) {
-    Log::warning("Animator: cannot play \"" + std::string(state) + "\" without a controller", node());
+    Log::warning("Animator: cannot play \"" + std::string(state) + "\" without a controller",
+                 node());
     return;
   }
   if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-    Log::warning("Animator: no layer " + std::to_string(layer) + " to play \"" + std::string(state) + "\" on", node());
+    Log::warning("Animator: no layer " + std::to_string(layer) + " to play \"" +
+                     std::string(state) + "\" on",
+                 node());
     return;
   }
   LayerRuntime& l = layers_[layer];
   int index = l.def->stateIndex(state);
   if (index < 0) {
-    Log::warning("Animator: no state \"" + std::string(state) + "\" on layer " + std::to_string(layer), node());
+    Log::warning(
+        "Animator: no state \"" + std::string(state) + "\" on layer " + std::to_string(layer),
+        node());
     return;
   }
   if (!normalizedTime) {
@@ -138,7 +150,8 @@ void Animator::play(std::string_view state, int layer, std::optional<float> norm
 
 bool Animator::hasParameter(std::string_view name) {
   bind();
-  return std::any_of(parameters_.begin(), parameters_.end(), [&](auto& p) { return p.first == name; });
+  return std::any_of(parameters_.begin(), parameters_.end(),
+                     [&](auto& p) { return p.first == name; });
 }
 
 bool Animator::getBool(std::string_view name) {
@@ -211,7 +224,8 @@ void Animator::transitions(LayerRuntime& layer) {
   for (const AnimatorTransition& t : layer.def->transitions) {
     if (!t.from.empty() && t.from != now) continue;
     if (t.to == now) continue;
-    auto p = std::find_if(parameters_.begin(), parameters_.end(), [&](auto& x) { return x.first == t.parameter; });
+    auto p = std::find_if(parameters_.begin(), parameters_.end(),
+                          [&](auto& x) { return x.first == t.parameter; });
     if (p == parameters_.end() || p->second != t.value) continue;
     int index = layer.def->stateIndex(t.to);
     if (index >= 0) enter(layer, index, 0);
@@ -280,8 +294,8 @@ bool Animator::callEvents(LayerRuntime& layer, double from, double to, bool incl
 void Animator::call(AnimationEvent& e, const AnimationClip& clip) {
   if (Component* target = e.objectParameter.get()) {
     if (!callMethod(*target, e.function, e.argument))
-      Log::warning("Animator: the event \"" + e.function + "\" of the clip \"" + clip.name + "\" found no such operation on " +
-                       target->typeName(),
+      Log::warning("Animator: the event \"" + e.function + "\" of the clip \"" + clip.name +
+                       "\" found no such operation on " + target->typeName(),
                    node());
     return;
   }
@@ -299,7 +313,8 @@ void Animator::call(AnimationEvent& e, const AnimationClip& clip) {
     std::string key = clip.name + "/" + e.function;
     if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
     reported_.push_back(key);
-    Log::warning("Animator: no component of this node takes the event \"" + e.function + "\" of the clip \"" + clip.name + "\"",
+    Log::warning("Animator: no component of this node takes the event \"" + e.function +
+                     "\" of the clip \"" + clip.name + "\"",
                  node());
   }
 }
@@ -340,7 +355,8 @@ void Animator::evaluate() {
           break;
         default: {
           const int n = propertyWidth(s.property);
-          for (int c = 0; c < n; ++c) s.value[c] = w >= 1 ? v[c] : s.value[c] + (v[c] - s.value[c]) * w;
+          for (int c = 0; c < n; ++c)
+            s.value[c] = w >= 1 ? v[c] : s.value[c] + (v[c] - s.value[c]) * w;
         }
       }
     }
@@ -349,12 +365,21 @@ void Animator::evaluate() {
     Node* n = s.node.get();
     if (!n) continue;
     switch (s.property) {
-      case AnimProperty::Position: n->setLocalPosition({s.value[0], s.value[1], s.value[2]}); break;
-      case AnimProperty::Scale: n->setLocalScale({s.value[0], s.value[1], s.value[2]}); break;
-      case AnimProperty::Rotation: n->setLocalRotation(s.rotation); break;
-      case AnimProperty::Active: n->setActive(s.value[0] > 0.5f); break;
+      case AnimProperty::Position:
+        n->setLocalPosition({s.value[0], s.value[1], s.value[2]});
+        break;
+      case AnimProperty::Scale:
+        n->setLocalScale({s.value[0], s.value[1], s.value[2]});
+        break;
+      case AnimProperty::Rotation:
+        n->setLocalRotation(s.rotation);
+        break;
+      case AnimProperty::Active:
+        n->setActive(s.value[0] > 0.5f);
+        break;
       case AnimProperty::Color:
-        if (MeshRenderer* r = s.renderer.get()) r->color = {s.value[0], s.value[1], s.value[2], s.value[3]};
+        if (MeshRenderer* r = s.renderer.get())
+          r->color = {s.value[0], s.value[1], s.value[2], s.value[3]};
         break;
     }
   }

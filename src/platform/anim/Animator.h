@@ -55,9 +55,9 @@ class Animator final : public Component {
   void setBool(std::string_view name, bool value);
 
   struct StateInfo {
-    std::string_view name;     // empty when the layer plays nothing
-    double time = 0;           // seconds played, counting every cycle
-    double normalizedTime = 0; // time / length: 2.5 is the middle of the third cycle
+    std::string_view name;      // empty when the layer plays nothing
+    double time = 0;            // seconds played, counting every cycle
+    double normalizedTime = 0;  // time / length: 2.5 is the middle of the third cycle
     float length = 0;
     bool loop = false;
   };
@@ -101,7 +101,7 @@ class Animator final : public Component {
     std::vector<StateRuntime> states;
     int current = -1;
     double time = 0;
-    bool fromStart = true;       // the events at `time` itself are still due
+    bool fromStart = true;         // the events at `time` itself are still due
     std::uint64_t generation = 0;  // counts plays, so an event that plays can be told apart
   };
 

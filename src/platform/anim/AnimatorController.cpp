@@ -17,7 +17,8 @@ std::vector<std::string> AnimatorController::problems() const {
   std::set<std::string> params;
   for (size_t i = 0; i < parameters.size(); ++i) {
     std::string at = "parameters[" + std::to_string(i) + "]";
-    if (parameters[i].name.empty()) out.push_back(at + ".name: expected the parameter's name");
+    if (parameters[i].name.empty())
+      out.push_back(at + ".name: expected the parameter's name");
     else if (!params.insert(parameters[i].name).second)
       out.push_back(at + ".name: a second parameter \"" + parameters[i].name + "\"");
   }
@@ -25,14 +26,17 @@ std::vector<std::string> AnimatorController::problems() const {
   for (size_t l = 0; l < layers.size(); ++l) {
     const AnimatorLayer& layer = layers[l];
     std::string at = "layers[" + std::to_string(l) + "]";
-    if (!(layer.weight >= 0 && layer.weight <= 1)) out.push_back(at + ".weight: expected a weight from 0 to 1");
+    if (!(layer.weight >= 0 && layer.weight <= 1))
+      out.push_back(at + ".weight: expected a weight from 0 to 1");
     if (layer.states.empty()) out.push_back(at + ".states: expected at least one state");
     std::set<std::string> names;
     for (size_t s = 0; s < layer.states.size(); ++s) {
       const AnimatorState& st = layer.states[s];
       std::string sat = at + ".states[" + std::to_string(s) + "]";
-      if (st.name.empty()) out.push_back(sat + ".name: expected the state's name");
-      else if (!names.insert(st.name).second) out.push_back(sat + ".name: a second state \"" + st.name + "\"");
+      if (st.name.empty())
+        out.push_back(sat + ".name: expected the state's name");
+      else if (!names.insert(st.name).second)
+        out.push_back(sat + ".name: a second state \"" + st.name + "\"");
       if (!st.clip) out.push_back(sat + ".clip: expected the clip the state plays");
     }
     if (!layer.defaultState.empty() && layer.stateIndex(layer.defaultState) < 0)
@@ -42,16 +46,20 @@ std::vector<std::string> AnimatorController::problems() const {
       std::string tat = at + ".transitions[" + std::to_string(t) + "]";
       if (!tr.from.empty() && layer.stateIndex(tr.from) < 0)
         out.push_back(tat + ".from: no state \"" + tr.from + "\" in this layer");
-      if (layer.stateIndex(tr.to) < 0) out.push_back(tat + ".to: no state \"" + tr.to + "\" in this layer");
-      if (!params.count(tr.parameter)) out.push_back(tat + ".parameter: no parameter \"" + tr.parameter + "\"");
+      if (layer.stateIndex(tr.to) < 0)
+        out.push_back(tat + ".to: no state \"" + tr.to + "\" in this layer");
+      if (!params.count(tr.parameter))
+        out.push_back(tat + ".parameter: no parameter \"" + tr.parameter + "\"");
     }
   }
   return out;
 }
 
-std::unique_ptr<Asset> readAnimatorController(const std::filesystem::path& file, std::string& error) {
+std::unique_ptr<Asset> readAnimatorController(const std::filesystem::path& file,
+                                              std::string& error) {
   auto c = std::make_unique<AnimatorController>();
-  if (!readJsonAssetFields(file, AnimatorController::kTypeName, [&](Fields& f) { c->describe(f); }, error))
+  if (!readJsonAssetFields(
+          file, AnimatorController::kTypeName, [&](Fields& f) { c->describe(f); }, error))
     return nullptr;
   auto problems = c->problems();
   if (!problems.empty()) {

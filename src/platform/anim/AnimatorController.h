@@ -5,8 +5,9 @@
 //     "parameters": [ {"name": "cutaway", "value": false} ],
 //     "layers": [
 //       { "name": "Base", "weight": 1, "defaultState": "FullMotion",
-//         "states": [ {"name": "FullMotion", "clip": "animations/engine_action.json", "speed": 1} ],
-//         "transitions": [ {"from": "Closed", "to": "Open", "parameter": "cutaway", "value": true} ] } ] }
+//         "states": [ {"name": "FullMotion", "clip": "animations/engine_action.json", "speed": 1}
+//         ], "transitions": [ {"from": "Closed", "to": "Open", "parameter": "cutaway", "value":
+//         true} ] } ] }
 //
 // Every layer plays one state at a time; later layers write over earlier ones, blended by their
 // weight (0..1). A transition switches its layer from state `from` ("" for any state) to `to`,
@@ -89,6 +90,7 @@ class AnimatorController final : public Asset {
   std::vector<std::string> problems() const;
 };
 
-std::unique_ptr<Asset> readAnimatorController(const std::filesystem::path& file, std::string& error);
+std::unique_ptr<Asset> readAnimatorController(const std::filesystem::path& file,
+                                              std::string& error);
 
 }  // namespace el

@@ -208,7 +208,8 @@ void ParticleSystem::simulate(double dtSeconds) {
       }
     }
   }
-  if (const Node* tube = container.get(); tube && containerRadius > 0 && tube->activeInHierarchy()) {
+  if (const Node* tube = container.get();
+      tube && containerRadius > 0 && tube->activeInHierarchy()) {
     Vec3 c = tube->position(), u = tube->up();
     if (!world) {
       c = n->inverseTransformPoint(c);
@@ -272,7 +273,9 @@ void ParticleSystem::spawn(int n, double frameDt, bool spread) {
     const float life = std::max(1e-3f, lerp(startLifetime.x, startLifetime.y, random01()));
     const float size = lerp(startSize.x, startSize.y, random01());
     // Particles of a rate are born spread over the frame, so a stream has no gaps at low rates.
-    const float age = spread ? static_cast<float>(frameDt) * (static_cast<float>(j) + 0.5f) / static_cast<float>(n) : 0.0f;
+    const float age = spread ? static_cast<float>(frameDt) * (static_cast<float>(j) + 0.5f) /
+                                   static_cast<float>(n)
+                             : 0.0f;
     const size_t i = count_++;
     vx_[i] = dir.x * speed, vy_[i] = dir.y * speed, vz_[i] = dir.z * speed;
     px_[i] = p.x + vx_[i] * age, py_[i] = p.y + vy_[i] * age, pz_[i] = p.z + vz_[i] * age;
@@ -320,7 +323,8 @@ size_t ParticleSystem::sprites(Sprite* out, size_t capacity) const {
     if (!world) p = pos + rot * (p * scale);
     const float t = std::min(1.0f, age_[i] / life_[i]);
     const Color c = colorAt(t);
-    out[i] = {p, size_[i] * sizeAt(t),
+    out[i] = {p,
+              size_[i] * sizeAt(t),
               {startColor.r * c.r, startColor.g * c.g, startColor.b * c.b, startColor.a * c.a}};
   }
   return n;

@@ -7,7 +7,8 @@ namespace el {
 void DragRelay::onLoaded() {
   for (auto& t : targets)
     if (t && !dynamic_cast<DragHandler*>(t.get()))
-      Log::warning(std::string("DragRelay: the target ") + t->typeName() + " takes no drags", node());
+      Log::warning(std::string("DragRelay: the target ") + t->typeName() + " takes no drags",
+                   node());
 }
 
 void DragRelay::relay(DragPhase phase, const PointerEvent& e) {
@@ -17,9 +18,15 @@ void DragRelay::relay(DragPhase phase, const PointerEvent& e) {
     auto* h = dynamic_cast<DragHandler*>(c);
     if (!h) continue;
     switch (phase) {
-      case DragPhase::Begin: h->OnBeginDrag(e); break;
-      case DragPhase::Drag: h->OnDrag(e); break;
-      case DragPhase::End: h->OnEndDrag(e); break;
+      case DragPhase::Begin:
+        h->OnBeginDrag(e);
+        break;
+      case DragPhase::Drag:
+        h->OnDrag(e);
+        break;
+      case DragPhase::End:
+        h->OnEndDrag(e);
+        break;
     }
   }
 }

@@ -11,9 +11,7 @@ std::vector<std::string>& pending() {
 }
 }  // namespace
 
-void ScreenCapture::CaptureScreenshot(const std::string& file) {
-  pending().push_back(file);
-}
+void ScreenCapture::CaptureScreenshot(const std::string& file) { pending().push_back(file); }
 
 std::vector<std::string> ScreenCapture::takeRequests() { return std::exchange(pending(), {}); }
 

@@ -4,7 +4,6 @@
 // Off-screen like the other GL tests; skips only without an OpenGL 3.3 context.
 
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -106,7 +105,8 @@ TEST(ScreenCaptureTest, ACaptureAskedForDuringAFrameIsWrittenAsThatFrameByItsNam
   Runtime rt;
   rt.setSceneSource({{"S"}, [](const std::string&, Scene&) { return true; }});
   auto backend = makeDesktopBackend({true, {}, false});
-  if (!backend->open({160, 120, 1.0 / 60, false}, rt)) GTEST_SKIP() << "no window or OpenGL 3.3 context";
+  if (!backend->open({160, 120, 1.0 / 60, false}, rt))
+    GTEST_SKIP() << "no window or OpenGL 3.3 context";
   ASSERT_TRUE(rt.loadNow("S"));
   rt.activeScene()->createRoot("Camera")->addComponent<Camera>()->background = {1, 0.5f, 0, 1};
   const fs::path dir = fs::path(::testing::TempDir()) / "captures";
