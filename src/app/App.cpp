@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
+#include "motion/MotionTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/ShellTypes.h"
 #include "viewer/ViewerTypes.h"
@@ -32,6 +33,7 @@ void registerAllTypes() {
   registerShellTypes();
   registerScanTypes();
   registerViewerTypes();
+  registerMotionTypes();
 }
 
 namespace {

@@ -302,6 +302,9 @@ json dumpNode(Node* n) {
 
 // The virtual camera's commands (ScenarioCameraCommands.cpp).
 void registerCameraCommands();
+// Animation, particle, transform, audio-progress and development commands
+// (ScenarioMotionCommands.cpp).
+void registerMotionCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -311,6 +314,7 @@ void registerBuiltinCommands() {
   using A = const std::vector<Token>&;
   registerArCommands();
   registerCameraCommands();
+  registerMotionCommands();
   registerScreenCommands();
 
   R::addCommand(

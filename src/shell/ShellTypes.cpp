@@ -10,6 +10,8 @@
 #include "shell/QuizMenu.h"
 #include "shell/SceneHelper.h"
 #include "shell/ResizeTracker.h"
+#include "shell/ScreenShot.h"
+#include "shell/SingletonAudio.h"
 
 namespace el {
 
@@ -23,6 +25,8 @@ void registerShellTypes() {
   registerBehaviour<QuizMenu>();
   registerBehaviour<SceneHelper>();
   registerBehaviour<ResizeTracker>();
+  registerBehaviour<SingletonAudio>();
+  registerBehaviour<ScreenShot>();
 }
 
 }  // namespace el

@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "tools/content/ContentFiles.h"
+#include "tools/content/ClipChecks.h"
 #include "tools/content/LayoutChecks.h"
 #include "tools/content/SceneViews.h"
 
@@ -154,6 +155,8 @@ constexpr Check kChecks[] = {
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
     {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
+    {"animation clips",
+     [](CheckRun& r) { checkAnimationClips(r.content, r.root, r.reporter()); }},
     {"pictures",
      [](CheckRun& r) { checkPictureRichness(r.content, r.views, r.reporter(), *r.out); }},
 };

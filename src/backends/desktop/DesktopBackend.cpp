@@ -16,9 +16,11 @@
 #include "backends/desktop/InputRouter.h"
 #include "platform/app/Url.h"
 #include "backends/desktop/TextInputBridge.h"
+#include "backends/desktop/PictureFiles.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace el::desktop {
 
@@ -114,6 +116,8 @@ class DesktopBackend final : public Backend {
 
   void endFrame(Runtime& rt) override {
     renderer_.render(rt.screenWidth, rt.screenHeight);
+    // Captures behaviours asked for during the frame, of the frame as drawn.
+    for (const std::string& file : ScreenCapture::takeRequests()) screenshot(file);
     while (!options_.screenshotsAt.empty() &&
            rt.unscaledTime + 1e-9 >= options_.screenshotsAt.front().first) {
       std::string file = options_.screenshotsAt.front().second;
@@ -136,7 +140,7 @@ class DesktopBackend final : public Backend {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!renderer_.readPixels(rgb, w, h) || !writePng(file, rgb.data(), w, h, error)) {
+    if (!renderer_.readPixels(rgb, w, h) || !writePicture(file, rgb.data(), w, h, error)) {
       note(error.empty() ? "nothing drawn yet for " + file : error);
       return false;
     }

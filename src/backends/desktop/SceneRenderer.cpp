@@ -84,6 +84,7 @@ bool SceneRenderer::init(Textures& textures, std::string& error) {
     error = "the mesh shaders do not build";
     return false;
   }
+  if (!particles_.init(error)) return false;
   uMvp_ = glGetUniformLocation(program_, "mvp");
   uModel_ = glGetUniformLocation(program_, "model");
   uColor_ = glGetUniformLocation(program_, "color");
@@ -106,6 +107,7 @@ void SceneRenderer::release() {
       freeTexture(m.texture);
     }
   meshes_.clear();
+  particles_.release();
   freeTexture(cameraImage_);
   if (bgVao_) glDeleteVertexArrays(1, &bgVao_);
   if (program_) glDeleteProgram(program_);
@@ -291,6 +293,8 @@ bool SceneRenderer::draw(int w, int h) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Item& it : transparent) drawItem(it, viewProj);
+    particles_.draw(viewProj, cn->right(), cn->up());
+    glUseProgram(program_);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/desktop/Gl.h"
+#include "backends/desktop/ParticleRenderer.h"
 #include "backends/desktop/Textures.h"
 
 namespace el {
@@ -48,6 +49,7 @@ class SceneRenderer {
   void drawItem(const Item& it, const Mat4& viewProj);
 
   Textures* textures_ = nullptr;
+  ParticleRenderer particles_;
   GLuint program_ = 0, bgProgram_ = 0, bgVao_ = 0;
   GLint uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1,
         uLit_ = -1, uUseTex_ = -1, uBgScale_ = -1;

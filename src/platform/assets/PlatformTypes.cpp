@@ -1,6 +1,8 @@
+#include "platform/anim/AnimationTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Registry.h"
+#include "platform/input/DragRelay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SnapshotEffect.h"
@@ -35,6 +37,8 @@ void registerPlatformTypes() {
   Registry::addAsset("Model", readModel);
   Registry::addAsset("VideoClip", readVideoClip);
   Registry::addAsset("Material", readJsonAsset<Material>);
+  registerBehaviour<DragRelay>();
+  registerAnimationTypes();
 }
 
 }  // namespace el

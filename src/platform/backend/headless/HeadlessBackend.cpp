@@ -1,6 +1,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace el {
 
@@ -17,7 +18,8 @@ class HeadlessBackend final : public Backend {
     return true;
   }
   double beginFrame(Runtime&) override { return config_.frameTime; }
-  void endFrame(Runtime&) override {}
+  // Nothing is drawn, so screen captures asked for are dropped.
+  void endFrame(Runtime&) override { ScreenCapture::takeRequests(); }
   bool screenshot(const std::string& file) override {
     Log::warning("The headless backend draws nothing; no screenshot written to " + file);
     return false;
