@@ -13,6 +13,8 @@
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
 #include "menu/ScanMenuTypes.h"
+#include "learn/LearnTypes.h"
+#include "quiz/QuizTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/MenuTypes.h"
 #include "shell/ShellTypes.h"
@@ -36,6 +38,8 @@ void registerAllTypes() {
   registerMenuTypes();
   registerScanMenuTypes();
   registerViewerTypes();
+  registerQuizTypes();
+  registerLearnTypes();
 }
 
 namespace {

@@ -290,6 +290,7 @@ void registerBuiltinCommands() {
   registerArCommands();
   registerCameraCommands();
   registerScreenCommands();
+  registerTextCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;
