@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/tween/Easing.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -38,6 +39,14 @@ TweenRef tweenAnchored3D(RectTransform* r, Vec3 to, double duration) {
 }
 
 float widthOf(RectTransform* r) { return r ? r->size().x : 0; }
+
+// The screen's size in the units of the canvas above `n` (pixels without one): off-screen
+// places must be off the screen whatever the canvas scale.
+Vec2 screenInCanvasUnits(const Node* n) {
+  for (; n; n = n->parent())
+    if (auto* c = n->getComponent<Canvas>(); c && c->enabled()) return c->size();
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 void setActive(Node* n, bool on) {
   if (n) n->setActive(on);
@@ -86,7 +95,8 @@ void LearnModuleManager::onCreate() {
   VideosCanvasGroup = Videos ? Videos->node()->getComponent<CanvasGroup>() : nullptr;
   VideoContent = Videos ? Videos->node()->getComponentInChildren<ScrollView>(true) : nullptr;
 
-  const float w = static_cast<float>(Screen::width());
+  const Vec2 screen = screenInCanvasUnits(node());
+  const float w = screen.x;
   const size_t n = Topics.size();
   const size_t left = static_cast<size_t>(std::ceil(static_cast<double>(n) * 0.5));
   DisplayPosTopics.assign(n, {});
@@ -103,7 +113,7 @@ void LearnModuleManager::onCreate() {
   if (RectTransform* t = MediaSwitchButton.get()) t->setAnchoredPosition({widthOf(t), 0});
   if (RectTransform* notes = Notes.get()) {
     NotesDisplayPos = anchored3D(notes);
-    notes->node()->setLocalPosition(NotesDisplayPos + Vec3{0, -2.0f * static_cast<float>(Screen::height()), 0});
+    notes->node()->setLocalPosition(NotesDisplayPos + Vec3{0, -2.0f * screen.y, 0});
   }
   if (RectTransform* c = ContentRect.get())
     if (auto* g = c->node()->getComponent<CanvasGroup>()) g->alpha = 0;
@@ -228,7 +238,7 @@ void LearnModuleManager::BackButton() {
   if (isAnimating) return;  // a topic is opening: its page would land on the grid
   if (isBackTopicSelect) {
     isBackTopicSelect = false;
-    const Vec3 away = NotesDisplayPos + Vec3{0, -2.0f * static_cast<float>(Screen::height()), 0};
+    const Vec3 away = NotesDisplayPos + Vec3{0, -2.0f * screenInCanvasUnits(node()).y, 0};
     if (RectTransform* s = SubTopicTitle.get()) tweenAnchorPosX(s, -widthOf(s), 0.5).setEase(Ease::OutQuad);
     RectTransform* backdrop = ContentRect.get();
     if (backdrop)

@@ -4,6 +4,9 @@
 // cross-fades between the topic's notes and its videos. Back returns from a topic to the grid
 // and from the grid home, through the ScanAnimator on the same node.
 //
+// Off-screen places are measured in the canvas's units (the screen's width and height as the
+// canvas counts them), so the topic buttons leave the screen whatever the window's size.
+//
 // Beyond the bare choreography, three races are closed: choosing a topic while the grid is
 // still coming in stops that (its last step would switch the new page's notes off); back is
 // refused while a topic is opening (the page would arrive after the grid came back); and a

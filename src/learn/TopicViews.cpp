@@ -49,7 +49,10 @@ void TopicVideos::onCreate() {
   for (size_t i = 0; i < topic->videos.size(); ++i) {
     Node* copy = instantiate(*templ, into);
     copy->setName("Video" + std::to_string(i + 1));
-    if (auto* l = copy->getComponentInChildren<Label>(true)) l->setText(topic->videoTitle(i, language));
+    // The title goes on the entry's child named "Label" (the entry may carry other labels, a play sign).
+    Node* titleNode = copy->find("Label");
+    Label* title = titleNode ? titleNode->getComponent<Label>() : copy->getComponentInChildren<Label>(true);
+    if (title) title->setText(topic->videoTitle(i, language));
     if (auto* b = copy->getComponent<Button>()) {
       Ref<LearnModuleManager> m = manager;
       std::string url = topic->videos[i].url;

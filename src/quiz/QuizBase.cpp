@@ -149,6 +149,7 @@ void QuizBase::GenerateGridNav() {
   if (container && templ) {
     for (int i = 0; i < questionCount(); ++i) {
       Node* cell = instantiate(*templ, container);
+      cell->setName("Cell" + std::to_string(i + 1));
       cell->setActive(true);
       cell->setLocalScale(Vec3::one());
       if (auto* l = cell->getComponentInChildren<Label>(true)) l->setText(std::to_string(cell->siblingIndex() + 1));
@@ -238,6 +239,7 @@ void QuizBase::buildAnswers(Node* container, ObjectiveAnswer* templ, const Objec
   }
   for (size_t i = 0; i < q.answers.size(); ++i) {
     Node* n = instantiate(*templ->node(), container);
+    n->setName("Answer" + std::to_string(i + 1));
     n->setActive(true);
     n->setLocalScale(Vec3::one());
     auto* a = n->getComponent<ObjectiveAnswer>();
