@@ -22,6 +22,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "tools/content/LearnChecks.h"
 #include "tools/content/PartChecks.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
@@ -422,9 +423,11 @@ void checkAssets(CheckRun& run) {
   std::vector<fs::path> files;
   std::error_code ec;
   const fs::path scenes = run.root / "scenes";
+  // Node files (models, prefabs) are read by the scenes that instance them, not as assets.
+  const fs::path models = run.root / "models", prefabs = run.root / "prefabs";
   for (auto it = fs::recursive_directory_iterator(run.root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    if (it->path() == scenes) {
+    if (it->path() == scenes || it->path() == models || it->path() == prefabs) {
       it.disable_recursion_pending();
       continue;
     }
@@ -494,6 +497,7 @@ constexpr Check kChecks[] = {
     {"part texts", [](CheckRun& r) { checkPartTexts(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"part lists", [](CheckRun& r) { checkPartListsAlign(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
+    {"topics and quizzes", [](CheckRun& r) { checkLearningContent(r.content, r.root, [&r](const std::string& l) { r.report(l); }); }},
     {"pictures", [](CheckRun& r) {
        checkPictureRichness(r.content, r.root, [&r](const std::string& l) { r.report(l); }, *r.out);
      }},
