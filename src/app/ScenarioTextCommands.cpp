@@ -12,7 +12,9 @@
 #include "platform/input/Input.h"
 #include "platform/input/TextInput.h"
 #include "platform/ui/HoldButton.h"
+#include "platform/store/Settings.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 
@@ -182,6 +184,43 @@ void registerTextCommands() {
     return r.runFrames(1, f);
   }, "hold PATH SECONDS: holds a hold button for that long (its hold runs every frame), then lets "
      "it go in the next frame");
+
+  // ---- texts of several lines
+  R::addCommand("expect lines", [](R&, A a, std::string& f) {
+    const char* form = "expect lines PATH \"LINE\"... | expect lines pref KEY \"LINE\"...";
+    std::string got, what;
+    size_t first;
+    if (a.size() >= 3 && !a[0].quoted && a[0].text == "pref") {
+      if (!Prefs::HasKey(a[1].text)) {
+        f = "expected \"" + a[1].text + "\" stored, found it absent";
+        return false;
+      }
+      got = Prefs::GetString(a[1].text);
+      what = "the stored \"" + a[1].text + "\"";
+      first = 2;
+    } else if (a.size() >= 2) {
+      Node* n = findNode(a[0].text);
+      Label* l = n ? n->getComponent<Label>() : nullptr;
+      if (!l) {
+        f = "no label at \"" + a[0].text + "\"";
+        return false;
+      }
+      got = l->text;
+      what = "the label's text";
+      first = 1;
+    } else {
+      f = std::string("expected: ") + form;
+      return false;
+    }
+    std::string want;
+    for (size_t i = first; i < a.size(); ++i) want += (i > first ? "\n" : "") + a[i].text;
+    if (got == want) return true;
+    std::string shown;
+    for (char c : got) shown += c == '\n' ? std::string("\" \"") : std::string(1, c);
+    f = "expected " + what + " in lines, found \"" + shown + "\"";
+    return false;
+  }, "expect lines PATH \"LINE\"... (or: expect lines pref KEY \"LINE\"...): a label's text, or a stored "
+     "text, is these lines");
 
   // ---- scroll views
   R::addCommand("scroll", [](R& r, A a, std::string& f) {
