@@ -30,8 +30,11 @@ using Clock = std::chrono::steady_clock;
 void report(benchmark::State& state, std::vector<double> us) {
   if (us.empty()) return;
   std::sort(us.begin(), us.end());
-  auto at = [&](double p) { return us[static_cast<size_t>(p * static_cast<double>(us.size() - 1) + 0.5)]; };
-  state.counters["mean_us"] = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
+  auto at = [&](double p) {
+    return us[static_cast<size_t>(p * static_cast<double>(us.size() - 1) + 0.5)];
+  };
+  state.counters["mean_us"] =
+      std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
   state.counters["median_us"] = at(0.5);
   state.counters["p95_us"] = at(0.95);
   state.counters["p99_us"] = at(0.99);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/Captions.h"
 #include "learn/TopicViews.h"
 #include "platform/app/Url.h"
 #include "platform/core/Log.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiTweens.h"
-#include "content/Captions.h"
 
 namespace el {
 
@@ -121,7 +121,8 @@ void LearnModuleManager::onCreate() {
 
 void LearnModuleManager::onStart() {
   display_ = startTask(TopicDisplay(1));
-  if (RectTransform* h = homeButton.get()) tweenAnchorPosX(h, 0, 0.5).setEase(Ease::OutQuad).setDelay(1);
+  if (RectTransform* h = homeButton.get())
+    tweenAnchorPosX(h, 0, 0.5).setEase(Ease::OutQuad).setDelay(1);
 }
 
 Task LearnModuleManager::TopicDisplay(float delay) {
@@ -153,7 +154,8 @@ void LearnModuleManager::killPageTweens() {
 
 void LearnModuleManager::SelectedTopic(int choice) {
   if (isAnimating) return;
-  if (choice < 0 || static_cast<size_t>(choice) >= NotesSubTopics.size() || !NotesSubTopics[static_cast<size_t>(choice)]) {
+  if (choice < 0 || static_cast<size_t>(choice) >= NotesSubTopics.size() ||
+      !NotesSubTopics[static_cast<size_t>(choice)]) {
     Log::warning("Learn: there is no topic " + std::to_string(choice) + " (the scene has " +
                      std::to_string(NotesSubTopics.size()) + " notes pages)",
                  node());
@@ -194,7 +196,8 @@ std::string LearnModuleManager::topicName(int choice) const {
 }
 
 Task LearnModuleManager::AnimatedTopicSelect(int option) {
-  if (RectTransform* t = TopicTitle.get()) tweenAnchorPosX(t, -widthOf(t), 0.45).setEase(Ease::InQuad);
+  if (RectTransform* t = TopicTitle.get())
+    tweenAnchorPosX(t, -widthOf(t), 0.45).setEase(Ease::InQuad);
   co_await seconds(0.1);
   for (size_t j = 0; j < Topics.size(); ++j) {
     if (RectTransform* t = Topics[j].get()) {
@@ -208,9 +211,12 @@ Task LearnModuleManager::AnimatedTopicSelect(int option) {
     if (auto* l = s->node()->child(0)->getComponent<Label>()) l->setText(topicName(option));
   if (RectTransform* s = SubTopicTitle.get()) tweenAnchorPosX(s, 0, 0.75).setEase(Ease::OutQuad);
   if (RectTransform* c = ContentRect.get())
-    if (auto* g = c->node()->getComponent<CanvasGroup>()) tweenFade(g, 0.85f, 0.75).setEase(Ease::OutQuad);
-  if (RectTransform* m = MediaSwitchButton.get()) tweenAnchorPosX(m, 0, 0.75).setEase(Ease::OutQuad);
-  if (RectTransform* n = Notes.get()) tweenAnchored3D(n, NotesDisplayPos, 0.75).setEase(Ease::OutQuad);
+    if (auto* g = c->node()->getComponent<CanvasGroup>())
+      tweenFade(g, 0.85f, 0.75).setEase(Ease::OutQuad);
+  if (RectTransform* m = MediaSwitchButton.get())
+    tweenAnchorPosX(m, 0, 0.75).setEase(Ease::OutQuad);
+  if (RectTransform* n = Notes.get())
+    tweenAnchored3D(n, NotesDisplayPos, 0.75).setEase(Ease::OutQuad);
   isAnimating = false;
 }
 
@@ -239,11 +245,14 @@ void LearnModuleManager::BackButton() {
   if (isBackTopicSelect) {
     isBackTopicSelect = false;
     const Vec3 away = NotesDisplayPos + Vec3{0, -2.0f * screenInCanvasUnits(node()).y, 0};
-    if (RectTransform* s = SubTopicTitle.get()) tweenAnchorPosX(s, -widthOf(s), 0.5).setEase(Ease::OutQuad);
+    if (RectTransform* s = SubTopicTitle.get())
+      tweenAnchorPosX(s, -widthOf(s), 0.5).setEase(Ease::OutQuad);
     RectTransform* backdrop = ContentRect.get();
     if (backdrop)
-      if (auto* g = backdrop->node()->getComponent<CanvasGroup>()) tweenFade(g, 0, 0.5).setEase(Ease::OutQuad);
-    if (RectTransform* m = MediaSwitchButton.get()) tweenAnchorPosX(m, widthOf(m), 0.5).setEase(Ease::OutQuad);
+      if (auto* g = backdrop->node()->getComponent<CanvasGroup>())
+        tweenFade(g, 0, 0.5).setEase(Ease::OutQuad);
+    if (RectTransform* m = MediaSwitchButton.get())
+      tweenAnchorPosX(m, widthOf(m), 0.5).setEase(Ease::OutQuad);
     if (RectTransform* v = Videos.get()) tweenAnchored3D(v, away, 0.48).setEase(Ease::OutQuad);
     if (RectTransform* n = Notes.get()) {
       Ref<Node> b(backdrop ? backdrop->node() : nullptr);

@@ -15,7 +15,8 @@ constexpr double kMaxSeconds = 922337203685.4775807;
 
 std::string padded(std::int64_t v, int digits) {
   std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits - static_cast<int>(s.size())), '0');
+  if (static_cast<int>(s.size()) < digits)
+    s.insert(0, static_cast<size_t>(digits - static_cast<int>(s.size())), '0');
   return s;
 }
 
@@ -94,8 +95,8 @@ std::string TextTweenExtensions::FormatClock(double seconds, const std::string& 
   return out;
 }
 
-TweenRef TextTweenExtensions::DOTimer(Label* target, float fromValue, float endValue, float duration,
-                                      const std::string& format) {
+TweenRef TextTweenExtensions::DOTimer(Label* target, float fromValue, float endValue,
+                                      float duration, const std::string& format) {
   // Each timer keeps its own value, read by nobody but kept as the tween counts.
   auto v = std::make_shared<float>(fromValue);
   Ref<Label> label(target);

@@ -21,7 +21,8 @@ struct TextTweenExtensions {
   // Counts from `fromValue` to `endValue` seconds over `duration`, writing each value on
   // `target` in `format`. The tween's target is the label, so stopping the label's tweens stops
   // it; the caller may set its ease or put it in a sequence.
-  static TweenRef DOTimer(Label* target, float fromValue, float endValue, float duration, const std::string& format);
+  static TweenRef DOTimer(Label* target, float fromValue, float endValue, float duration,
+                          const std::string& format);
 
   // `seconds` written in `format`; a broken pattern (an unclosed quote, a trailing "\", more
   // than 7 "f") is written as far as it goes and the rest as text.

@@ -4,13 +4,16 @@ namespace el {
 
 std::vector<std::string> Topic::problems(size_t minVideos) const {
   std::vector<std::string> out;
-  auto blank = [](const std::string& s) { return s.find_first_not_of(" \t\n") == std::string::npos; };
+  auto blank = [](const std::string& s) {
+    return s.find_first_not_of(" \t\n") == std::string::npos;
+  };
   for (auto [lang, t] : {std::pair{"english", &english}, std::pair{"malay", &malay}}) {
     const std::string at = lang;
     if (blank(t->title)) out.push_back(at + ".title: no title");
     if (t->paragraphs.empty()) out.push_back(at + ".paragraphs: no notes");
     for (size_t i = 0; i < t->paragraphs.size(); ++i)
-      if (blank(t->paragraphs[i])) out.push_back(at + ".paragraphs[" + std::to_string(i) + "]: empty paragraph");
+      if (blank(t->paragraphs[i]))
+        out.push_back(at + ".paragraphs[" + std::to_string(i) + "]: empty paragraph");
     if (!t->picture) out.push_back(at + ".picture: no picture");
   }
   if (english.paragraphs.size() != malay.paragraphs.size())

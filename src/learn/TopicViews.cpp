@@ -49,9 +49,11 @@ void TopicVideos::onCreate() {
   for (size_t i = 0; i < topic->videos.size(); ++i) {
     Node* copy = instantiate(*templ, into);
     copy->setName("Video" + std::to_string(i + 1));
-    // The title goes on the entry's child named "Label" (the entry may carry other labels, a play sign).
+    // The title goes on the entry's child named "Label" (the entry may carry other labels, a play
+    // sign).
     Node* titleNode = copy->find("Label");
-    Label* title = titleNode ? titleNode->getComponent<Label>() : copy->getComponentInChildren<Label>(true);
+    Label* title =
+        titleNode ? titleNode->getComponent<Label>() : copy->getComponentInChildren<Label>(true);
     if (title) title->setText(topic->videoTitle(i, language));
     if (auto* b = copy->getComponent<Button>()) {
       Ref<LearnModuleManager> m = manager;
@@ -66,7 +68,8 @@ void TopicVideos::onCreate() {
 
 void TopicCaption::onEnable() {
   if (!topic) return;
-  if (auto* l = node()->getComponent<Label>()) l->setText(topic->text(content::captionLanguage(node())).title);
+  if (auto* l = node()->getComponent<Label>())
+    l->setText(topic->text(content::captionLanguage(node())).title);
 }
 
 }  // namespace el

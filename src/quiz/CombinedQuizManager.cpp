@@ -34,8 +34,10 @@ void CombinedQuizManager::onStart() {
     objectiveQuestions = quiz->objectiveQuestions(lang);
   }
   questions.clear();
-  for (size_t i = 0; i < subjectiveQuestions.size(); ++i) questions.push_back({false, static_cast<int>(i)});
-  for (size_t i = 0; i < objectiveQuestions.size(); ++i) questions.push_back({true, static_cast<int>(i)});
+  for (size_t i = 0; i < subjectiveQuestions.size(); ++i)
+    questions.push_back({false, static_cast<int>(i)});
+  for (size_t i = 0; i < objectiveQuestions.size(); ++i)
+    questions.push_back({true, static_cast<int>(i)});
   reportBadAnswers(objectiveQuestions, subjectiveCount() + 1);
   if (open("CombinedQuizManager")) {
     ShowQuestion(currentQuestion);
@@ -61,8 +63,9 @@ void CombinedQuizManager::ShowQuestion(int index) {
     return;
   }
   const Entry& e = questions[static_cast<size_t>(index)];
-  const Question& q = e.objective ? static_cast<const Question&>(objectiveQuestions[static_cast<size_t>(e.index)])
-                                  : static_cast<const Question&>(subjectiveQuestions[static_cast<size_t>(e.index)]);
+  const Question& q =
+      e.objective ? static_cast<const Question&>(objectiveQuestions[static_cast<size_t>(e.index)])
+                  : static_cast<const Question&>(subjectiveQuestions[static_cast<size_t>(e.index)]);
   setText(questionLabel, std::to_string(index + 1) + ". " + q.question);
   showPicture(q.graphic);
   clearChildren(objectiveAnswerContainer.get());
@@ -128,9 +131,10 @@ void CombinedQuizManager::ShowEvaluation() {
           static_cast<size_t>(q.correctAnswer) < q.answers.size())
         ++correct;
     }
-    message = complete ? caption("Please show your answers to your instructor for a full evaluation.") + " \n" +
-                             countMessage(correct, o)
-                       : caption("Please complete all objective questions for evaluation.");
+    message = complete
+                  ? caption("Please show your answers to your instructor for a full evaluation.") +
+                        " \n" + countMessage(correct, o)
+                  : caption("Please complete all objective questions for evaluation.");
   }
   setText(questionLabel, message);
   clearChildren(objectiveAnswerContainer.get());

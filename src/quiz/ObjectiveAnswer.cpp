@@ -9,14 +9,18 @@
 
 namespace el {
 
-ObjectiveQuizManager* ObjectiveAnswer::objective() const { return ObjectiveQuizManager::Instance.get(); }
-CombinedQuizManager* ObjectiveAnswer::combined() const { return CombinedQuizManager::Instance.get(); }
+ObjectiveQuizManager* ObjectiveAnswer::objective() const {
+  return ObjectiveQuizManager::Instance.get();
+}
+CombinedQuizManager* ObjectiveAnswer::combined() const {
+  return CombinedQuizManager::Instance.get();
+}
 
 namespace {
 
 // The first tap is stored and colours the choices; `correct` is the right choice's position.
-void choose(ObjectiveAnswer& self, const std::string& key, int correct, Color selected, Color unselected,
-            Color right) {
+void choose(ObjectiveAnswer& self, const std::string& key, int correct, Color selected,
+            Color unselected, Color right) {
   if (Prefs::GetInt(key, -1) >= 0) return;  // the first choice is final
   Node* container = self.node()->parent();
   const int mine = self.node()->siblingIndex();
@@ -38,16 +42,17 @@ void ObjectiveAnswer::Select() {
   if (ObjectiveQuizManager* m = objective()) {
     Log::info("objective", node());
     if (m->currentQuestion >= 0 && m->currentQuestion < m->questionCount())
-      choose(*this, m->answerKey(m->currentQuestion), m->correctAnswerOf(m->currentQuestion), m->answerSelected,
-             m->answerDefault, m->answerCorrect);
+      choose(*this, m->answerKey(m->currentQuestion), m->correctAnswerOf(m->currentQuestion),
+             m->answerSelected, m->answerDefault, m->answerCorrect);
   }
   if (CombinedQuizManager* m = combined()) {
     Log::info("combined", node());
     // Only a multiple-choice page has answer buttons; a stray tap elsewhere stores nothing.
     if (const ObjectiveQuiz* q = m->objectiveAt(m->currentQuestion)) {
-      const bool inRange = q->correctAnswer >= 0 && static_cast<size_t>(q->correctAnswer) < q->answers.size();
-      choose(*this, m->answerKey(m->currentQuestion), inRange ? q->correctAnswer : -1, m->answerSelected,
-             m->answerDefault, m->answerCorrect);
+      const bool inRange =
+          q->correctAnswer >= 0 && static_cast<size_t>(q->correctAnswer) < q->answers.size();
+      choose(*this, m->answerKey(m->currentQuestion), inRange ? q->correctAnswer : -1,
+             m->answerSelected, m->answerDefault, m->answerCorrect);
     }
   }
 }

@@ -38,7 +38,9 @@ class GridNavButton final : public Component {
   Ref<Label> label;
 
   void describe(Fields& f) override { f("label", label); }
-  void describeMethods(Methods& m) override { m("ShowQuestion", this, &GridNavButton::ShowQuestion); }
+  void describeMethods(Methods& m) override {
+    m("ShowQuestion", this, &GridNavButton::ShowQuestion);
+  }
 
   void ShowQuestion();
 };

@@ -33,7 +33,9 @@ void ObjectiveQuizManager::onDestroy() {
 int ObjectiveQuizManager::correctAnswerOf(int index) const {
   if (index < 0 || index >= questionCount()) return -1;
   const ObjectiveQuiz& q = questions[static_cast<size_t>(index)];
-  return q.correctAnswer >= 0 && static_cast<size_t>(q.correctAnswer) < q.answers.size() ? q.correctAnswer : -1;
+  return q.correctAnswer >= 0 && static_cast<size_t>(q.correctAnswer) < q.answers.size()
+             ? q.correctAnswer
+             : -1;
 }
 
 void ObjectiveQuizManager::ShowQuestion(int index) {
@@ -77,7 +79,8 @@ void ObjectiveQuizManager::ShowEvaluation() {
     }
     if (Prefs::GetInt(answerKey(i), -1) == correctAnswerOf(i) && correctAnswerOf(i) >= 0) ++correct;
   }
-  message = complete ? countMessage(correct, questionCount()) : caption("Please complete all questions before evaluating.");
+  message = complete ? countMessage(correct, questionCount())
+                     : caption("Please complete all questions before evaluating.");
   setText(questionLabel, message);
   clearChildren(answerContainer.get());
 }

@@ -56,7 +56,9 @@ std::string QuizBase::answerKey(int index) const {
 
 std::string QuizBase::startKey() const { return "lvl" + std::to_string(difficulty) + "_index"; }
 
-std::string QuizBase::caption(const std::string& english) const { return content::localizedCaption(node(), english); }
+std::string QuizBase::caption(const std::string& english) const {
+  return content::localizedCaption(node(), english);
+}
 
 void QuizBase::setText(const Ref<Label>& label, const std::string& text) {
   if (Label* l = label.get()) l->setText(text);
@@ -127,16 +129,17 @@ bool QuizBase::open(const char* kind) {
 }
 
 void QuizBase::slideHomeButtonIn(Ref<RectTransform> homeButton) {
-  if (RectTransform* r = homeButton.get()) tweenAnchorPosX(r, 0, 0.5).setEase(Ease::OutCubic).setDelay(0.75);
+  if (RectTransform* r = homeButton.get())
+    tweenAnchorPosX(r, 0, 0.5).setEase(Ease::OutCubic).setDelay(0.75);
 }
 
 void QuizBase::reportBadAnswers(const std::vector<ObjectiveQuiz>& questions, int firstNumber) {
   for (size_t i = 0; i < questions.size(); ++i) {
     const ObjectiveQuiz& q = questions[i];
     if (q.correctAnswer >= 0 && static_cast<size_t>(q.correctAnswer) < q.answers.size()) continue;
-    Log::error("Question " + std::to_string(firstNumber + static_cast<int>(i)) + ": its correct answer " +
-                   std::to_string(q.correctAnswer) + " is outside its " + std::to_string(q.answers.size()) +
-                   " answers; no choice is shown as right",
+    Log::error("Question " + std::to_string(firstNumber + static_cast<int>(i)) +
+                   ": its correct answer " + std::to_string(q.correctAnswer) + " is outside its " +
+                   std::to_string(q.answers.size()) + " answers; no choice is shown as right",
                node());
   }
 }
@@ -152,7 +155,8 @@ void QuizBase::GenerateGridNav() {
       cell->setName("Cell" + std::to_string(i + 1));
       cell->setActive(true);
       cell->setLocalScale(Vec3::one());
-      if (auto* l = cell->getComponentInChildren<Label>(true)) l->setText(std::to_string(cell->siblingIndex() + 1));
+      if (auto* l = cell->getComponentInChildren<Label>(true))
+        l->setText(std::to_string(cell->siblingIndex() + 1));
       if (Prefs::HasKey(answerKey(i)))
         if (auto* img = cell->getComponent<Image>()) img->color = answerSelected;
     }
@@ -175,7 +179,8 @@ void QuizBase::ToggleGridNav() {
   int i = 0;
   for (auto& cell : container->children()) {
     if (cell->destroyPending()) continue;
-    if (auto* img = cell->getComponent<Image>()) img->color = Prefs::HasKey(answerKey(i)) ? answerSelected : answerDefault;
+    if (auto* img = cell->getComponent<Image>())
+      img->color = Prefs::HasKey(answerKey(i)) ? answerSelected : answerDefault;
     ++i;
   }
 }
@@ -183,7 +188,8 @@ void QuizBase::ToggleGridNav() {
 // ---------------------------------------------------------------- pages
 
 void QuizBase::PrevQuestion() {
-  if (currentQuestion > 0 && questionCount() > 0) ShowQuestion(std::min(currentQuestion, questionCount()) - 1);
+  if (currentQuestion > 0 && questionCount() > 0)
+    ShowQuestion(std::min(currentQuestion, questionCount()) - 1);
   hideGrid();
 }
 
@@ -193,13 +199,16 @@ void QuizBase::ResetQuestions() {
   if (hasReset) return;
   currentResetDuration += static_cast<float>(Time::deltaTime());
   const float needed = resetDuration > 0 ? resetDuration : 0;
-  if (Image* fill = resetFill.get()) fill->fillAmount = needed > 0 ? std::min(1.0f, currentResetDuration / needed) : 1.0f;
+  if (Image* fill = resetFill.get())
+    fill->fillAmount = needed > 0 ? std::min(1.0f, currentResetDuration / needed) : 1.0f;
   // A hold of exactly the duration completes, whatever the frames' rounding.
   if (currentResetDuration + 1e-4f < needed) return;
   for (int i = 0; i < questionCount(); ++i) Prefs::DeleteKey(answerKey(i));
   hasReset = true;
   setText(questionLabel, caption("All your answers have been cleared."));
-  Log::info("Quiz answers cleared: " + answerKey(0) + " to " + answerKey(std::max(0, questionCount() - 1)), node());
+  Log::info("Quiz answers cleared: " + answerKey(0) + " to " +
+                answerKey(std::max(0, questionCount() - 1)),
+            node());
 }
 
 void QuizBase::StopReset() {
@@ -212,8 +221,9 @@ void QuizBase::GoToScene() {
   forgetInstance();
   const int lang = Prefs::GetInt("language", 0);
   if (lang != 0 && lang != 1)
-    Log::warning("The stored language " + std::to_string(lang) + " is neither 0 nor 1; back to the " +
-                     (lang > 0 ? "Malay" : "English") + " quiz menu",
+    Log::warning("The stored language " + std::to_string(lang) +
+                     " is neither 0 nor 1; back to the " + (lang > 0 ? "Malay" : "English") +
+                     " quiz menu",
                  node());
   SceneManager::loadSceneAsync(lang > 0 ? "QuizMenu_my" : "QuizMenu");
 }
@@ -231,8 +241,8 @@ void QuizBase::clearChildren(Node* container) {
   }
 }
 
-void QuizBase::buildAnswers(Node* container, ObjectiveAnswer* templ, const ObjectiveQuiz& q, int stored,
-                            Color correctColor) {
+void QuizBase::buildAnswers(Node* container, ObjectiveAnswer* templ, const ObjectiveQuiz& q,
+                            int stored, Color correctColor) {
   if (!container || !templ) {
     Log::warning("The quiz has no answer container or answer template: no choices shown", node());
     return;

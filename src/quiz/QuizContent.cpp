@@ -57,10 +57,12 @@ std::vector<std::string> QuizSet::problems() const {
         out.push_back(at + "." + lang + ".answers: " + std::to_string(t->answers.size()) +
                       " choices; a question needs at least 2");
       for (size_t k = 0; k < t->answers.size(); ++k)
-        if (blank(t->answers[k])) out.push_back(at + "." + lang + ".answers[" + std::to_string(k) + "]: empty choice");
+        if (blank(t->answers[k]))
+          out.push_back(at + "." + lang + ".answers[" + std::to_string(k) + "]: empty choice");
       if (q.correctAnswer < 0 || static_cast<size_t>(q.correctAnswer) >= t->answers.size())
-        out.push_back(at + ".correctAnswer: " + std::to_string(q.correctAnswer) + " is outside the " +
-                      std::to_string(t->answers.size()) + " " + lang + " answers");
+        out.push_back(at + ".correctAnswer: " + std::to_string(q.correctAnswer) +
+                      " is outside the " + std::to_string(t->answers.size()) + " " + lang +
+                      " answers");
     }
     if (q.english.answers.size() != q.malay.answers.size())
       out.push_back(at + ": " + std::to_string(q.english.answers.size()) + " English answers but " +

@@ -35,7 +35,8 @@ void SubjectiveQuizManager::onDestroy() {
 
 void SubjectiveQuizManager::ShowQuestion(int index) {
   if (index < 0 || index >= questionCount()) {
-    Log::warning("SubjectiveQuizManager: there is no question " + std::to_string(index + 1), node());
+    Log::warning("SubjectiveQuizManager: there is no question " + std::to_string(index + 1),
+                 node());
     return;
   }
   const SubjectiveQuiz& q = questions[static_cast<size_t>(index)];

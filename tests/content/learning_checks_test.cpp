@@ -22,8 +22,9 @@ class LearningChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::setEcho(false);
-    root = fs::temp_directory_path() / ("learning_checks_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("learning_checks_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     write("text/captions.json", R"({"type": "Captions", "captions": []})");
     write("videos/piston.html", "<html></html>");
@@ -55,16 +56,20 @@ class LearningChecksTest : public ::testing::Test {
   void learnScene(const std::string& topicFile, bool withVideos = true) {
     std::string lists = withVideos ? R"("VideoSubTopics": ["C/V"],)" : "";
     write("scenes/Learn.json", R"({"nodes": [{"name": "C", "components": [{"type": "RectTransform"},
-      {"type": "LearnModuleManager", "NotesSubTopics": ["C/N"], )" + lists + R"( "Topics": ["C/B"]}],
+      {"type": "LearnModuleManager", "NotesSubTopics": ["C/N"], )" +
+                                   lists + R"( "Topics": ["C/B"]}],
       "children": [
-        {"name": "N", "components": [{"type": "RectTransform"}, {"type": "TopicNotes", "topic": ")" + topicFile + R"("}]},
-        {"name": "V", "components": [{"type": "RectTransform"}, {"type": "TopicVideos", "topic": ")" + topicFile + R"("}]},
+        {"name": "N", "components": [{"type": "RectTransform"}, {"type": "TopicNotes", "topic": ")" +
+                                   topicFile + R"("}]},
+        {"name": "V", "components": [{"type": "RectTransform"}, {"type": "TopicVideos", "topic": ")" +
+                                   topicFile + R"("}]},
         {"name": "B", "components": [{"type": "RectTransform"}]}]}]})");
   }
   static std::string choice(const char* q, const char* a, int correct, int malayAnswers = 2) {
     std::string malay = malayAnswers == 2 ? R"(["x", "y"])" : R"(["x", "y", "z"])";
-    return std::string(R"({"correctAnswer": )") + std::to_string(correct) + R"(, "english": {"question": ")" + q +
-           R"(", "answers": [")" + a + R"(", "b"]}, "malay": {"question": "S", "answers": )" + malay + "}}";
+    return std::string(R"({"correctAnswer": )") + std::to_string(correct) +
+           R"(, "english": {"question": ")" + q + R"(", "answers": [")" + a +
+           R"(", "b"]}, "malay": {"question": "S", "answers": )" + malay + "}}";
   }
   fs::path root;
   std::ostringstream out, err;
@@ -77,8 +82,9 @@ constexpr const char* kGoodTopic = R"({"type": "Topic",
              {"url": "https://example.org/crank", "english": "Crank", "malay": "Engkol"}]})";
 
 TEST_F(LearningChecksTest, QuizFaultsAreNamedWithTheirFileAndPlace) {
-  write("quizzes/q.json", R"({"type": "QuizSet", "objective": [)" + choice("Which stroke?", "Power", 0) + ", " +
-                              choice("", "Power", 2) + ", " + choice("Which part?", "", 1, 3) + "]}");
+  write("quizzes/q.json", R"({"type": "QuizSet", "objective": [)" +
+                              choice("Which stroke?", "Power", 0) + ", " + choice("", "Power", 2) +
+                              ", " + choice("Which part?", "", 1, 3) + "]}");
   quizScene("ObjectiveQuizManager", "quizzes/q.json");
   learnScene("topics/t.json");
   write("topics/t.json", kGoodTopic);
@@ -94,9 +100,11 @@ TEST_F(LearningChecksTest, QuizFaultsAreNamedWithTheirFileAndPlace) {
 }
 
 TEST_F(LearningChecksTest, AMalayQuizAskingOtherQuestionsAndAKindWithoutItsQuestionsAreReported) {
-  write("quizzes/open.json", R"({"type": "QuizSet", "subjective": [{"english": {"question": "Why?", "answer": "So."},
+  write("quizzes/open.json",
+        R"({"type": "QuizSet", "subjective": [{"english": {"question": "Why?", "answer": "So."},
     "malay": {"question": "Mengapa?", "answer": "Begitu."}}]})");
-  write("quizzes/other.json", R"({"type": "QuizSet", "subjective": [{"english": {"question": "How?", "answer": "So."},
+  write("quizzes/other.json",
+        R"({"type": "QuizSet", "subjective": [{"english": {"question": "How?", "answer": "So."},
     "malay": {"question": "Bagaimana?", "answer": ""}}]})");
   quizScene("CombinedQuizManager", "quizzes/open.json");
   write("scenes/Quiz_my.json", R"({"base": "Quiz", "language": 1, "nodes": {"Quiz": {"components":
@@ -110,7 +118,8 @@ TEST_F(LearningChecksTest, AMalayQuizAskingOtherQuestionsAndAKindWithoutItsQuest
 }
 
 TEST_F(LearningChecksTest, TopicsNeedNotesPicturesVideoListsAndPagesThatExist) {
-  write("quizzes/q.json", R"({"type": "QuizSet", "objective": [)" + choice("Which stroke?", "Power", 0) + "]}");
+  write("quizzes/q.json",
+        R"({"type": "QuizSet", "objective": [)" + choice("Which stroke?", "Power", 0) + "]}");
   quizScene("ObjectiveQuizManager", "quizzes/q.json");
   write("topics/t.json", R"({"type": "Topic",
     "english": {"title": "Valves", "paragraphs": ["Open and close.", " "]},

@@ -33,7 +33,8 @@ class LearnTest : public ::testing::Test {
     rt.setScreenSize(1920, 1080);
     ASSERT_TRUE(rt.loadNow("Learn"));
   }
-  RectTransform* rect(Node* parent, const std::string& name, Vec2 pos = {}, Vec2 size = {200, 100}) {
+  RectTransform* rect(Node* parent, const std::string& name, Vec2 pos = {},
+                      Vec2 size = {200, 100}) {
     Node* n = parent->addChild(name);
     auto* r = n->addComponent<RectTransform>();
     r->setAnchoredPosition(pos);
@@ -68,7 +69,8 @@ class LearnTest : public ::testing::Test {
       m->Topics.push_back(rect(canvas, "Topic" + std::to_string(i), {-600.0f + 300 * i, 100}));
       m->NotesSubTopics.push_back(rect(content, "Notes page " + std::to_string(i)));
     }
-    for (int i = 0; i < lists; ++i) m->VideoSubTopics.push_back(rect(m->Videos->node(), "List" + std::to_string(i)));
+    for (int i = 0; i < lists; ++i)
+      m->VideoSubTopics.push_back(rect(m->Videos->node(), "List" + std::to_string(i)));
     m->homeButton = rect(canvas, "Home", {-260, 0}, {220, 80});
     if (withAnimator) canvas->addComponent<ScanAnimator>();
     canvas->setActive(true);
@@ -122,7 +124,8 @@ TEST_F(LearnTest, OpeningATopicShowsItsNameNotesAndVideosSwitch) {
   EXPECT_TRUE(m->isAnimating);
   EXPECT_TRUE(m->NotesSubTopics[2]->node()->activeSelf());
   EXPECT_FALSE(m->NotesSubTopics[0]->node()->activeSelf());
-  EXPECT_EQ(m->NotesSubTopics[2]->node()->parent()->localPosition().y, 0) << "the notes show from their top";
+  EXPECT_EQ(m->NotesSubTopics[2]->node()->parent()->localPosition().y, 0)
+      << "the notes show from their top";
   EXPECT_TRUE(m->VideoSubTopics[2]->node()->activeSelf());
   EXPECT_EQ(view->content.get(), m->VideoSubTopics[2].get());
   EXPECT_TRUE(m->isShowingNotes);
@@ -182,7 +185,8 @@ TEST_F(LearnTest, BackClosesTheTopicThenGoesHome) {
   wait(0.45);
   EXPECT_FLOAT_EQ(at(m->Topics[0]).x, m->HidePosTopics[0].x) << "the buttons return from 0.5 s";
   wait(0.1);
-  EXPECT_FALSE(m->ContentRect->node()->activeSelf()) << "the backdrop goes when the notes have left";
+  EXPECT_FALSE(m->ContentRect->node()->activeSelf())
+      << "the backdrop goes when the notes have left";
   EXPECT_FLOAT_EQ(at(m->Notes).y, -60 - 2 * 1080);
   wait(1.2);
   for (int j = 0; j < 4; ++j) EXPECT_NEAR(at(m->Topics[j]).x, m->DisplayPosTopics[j].x, 0.01) << j;

@@ -27,23 +27,24 @@ TEST(ClockFormat, SecondsToTheMillisecondThenHundredthsCut) {
       {83.456, kClock, "00:01:23:45"},
       {0, kClock, "00:00:00:00"},
       {75.5, kClock, "00:01:15:50"},
-      {59.9999, kClock, "00:01:00:00"},   // 59.9999 is 60.000 to the millisecond
-      {59.9949, kClock, "00:00:59:99"},   // 59.995: the hundredths are cut, not rounded
+      {59.9999, kClock, "00:01:00:00"},  // 59.9999 is 60.000 to the millisecond
+      {59.9949, kClock, "00:00:59:99"},  // 59.995: the hundredths are cut, not rounded
       {3599.999, kClock, "00:59:59:99"},
       {3600, kClock, "01:00:00:00"},
       {90061.25, kClock, "01:01:01:25"},  // hours within the day: one day and an hour
       {-75.5, kClock, "-00:01:15:50"},
       {-0.0001, kClock, "00:00:00:00"},
       {std::numeric_limits<double>::quiet_NaN(), kClock, "00:00:00:00"},
-      {1e300, kClock, "02:48:05:47"},      // the largest span: 10675199 days, 02:48:05.477
+      {1e300, kClock, "02:48:05:47"},  // the largest span: 10675199 days, 02:48:05.477
       {std::numeric_limits<double>::infinity(), "d\\.hh", "10675199.02"},
       {83.456, "m\\:ss\\.fff", "1:23.456"},
       {83.4, "ss\\.FFF 'sec'", "23.4 sec"},
-      {5, "ss\\", "05\\"},                  // a trailing backslash stays as text
+      {5, "ss\\", "05\\"},  // a trailing backslash stays as text
       {5, "'open", "open"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TextTweenExtensions::FormatClock(c.seconds, c.format), c.shown) << c.seconds << " " << c.format;
+    EXPECT_EQ(TextTweenExtensions::FormatClock(c.seconds, c.format), c.shown)
+        << c.seconds << " " << c.format;
 }
 
 TEST(ClockTimer, CountsOnTheLabelAndStopsWithIt) {

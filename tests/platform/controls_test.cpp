@@ -45,7 +45,8 @@ class ControlsTest : public ::testing::Test {
     canvas->addComponent<RectTransform>();
     canvas->addComponent<Canvas>();
   }
-  RectTransform* rect(Node* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 pos, Vec2 size) {
+  RectTransform* rect(Node* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 pos,
+                      Vec2 size) {
     Node* n = parent->addChild(name);
     auto* r = n->addComponent<RectTransform>();
     r->setAnchors(amin, amax);
@@ -63,10 +64,12 @@ class ControlsTest : public ::testing::Test {
 
 TEST_F(ControlsTest, AScrollViewKeepsItsContentWithinRangeForWheelDragAndSwaps) {
   // A 400-high viewport at the screen's centre (y 340..740) over 1000-high content.
-  RectTransform* view = rect(canvas, "View", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 200}, {600, 400});
+  RectTransform* view =
+      rect(canvas, "View", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 200}, {600, 400});
   view->node()->addComponent<RectMask>();
   RectTransform* tall = rect(view->node(), "Tall", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});
-  RectTransform* shortOne = rect(view->node(), "Short", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100});
+  RectTransform* shortOne =
+      rect(view->node(), "Short", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100});
   auto* sv = view->node()->addComponent<ScrollView>();
   sv->content = tall;
   sv->scrollSensitivity = 100;
@@ -79,11 +82,10 @@ TEST_F(ControlsTest, AScrollViewKeepsItsContentWithinRangeForWheelDragAndSwaps) 
     Vec2 mouse;
     float y;  // content's anchored y after it
   } steps[] = {
-      {-2, {960, 540}, 200},  // towards the learner: further down the text
-      {-9, {960, 540}, 600},  // not past the end
-      {3, {960, 540}, 300},
-      {3, {100, 100}, 300},   // outside the viewport: nothing
-      {9, {960, 540}, 0},     // not past the top
+      {-2, {960, 540}, 200},                        // towards the learner: further down the text
+      {-9, {960, 540}, 600},                        // not past the end
+      {3, {960, 540}, 300},  {3, {100, 100}, 300},  // outside the viewport: nothing
+      {9, {960, 540}, 0},                           // not past the top
   };
   for (const Step& s : steps) {
     Input::setMousePosition(s.mouse);
@@ -123,7 +125,8 @@ class HoldTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    RectTransform* r = rect(canvas, "Reset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    RectTransform* r =
+        rect(canvas, "Reset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
     counter = canvas->addComponent<Counter>();
     hold = r->node()->addComponent<HoldButton>();
     hold->onHold.bound.push_back({counter, "Hold", ArgType::None, ""});
@@ -179,7 +182,9 @@ TEST_F(ControlsTest, AGridFillsRowsInSiblingOrderAndFitsItsHeight) {
   g->node()->child(2)->setActive(false);  // skipped
   frames(1);
   EXPECT_EQ(grid->columnCount(), 4);  // 5 + 4 x 110 - 10 + 5 fits in 500
-  auto at = [&](int i) { return rectOf(g->node()->child(static_cast<size_t>(i)))->anchoredPosition(); };
+  auto at = [&](int i) {
+    return rectOf(g->node()->child(static_cast<size_t>(i)))->anchoredPosition();
+  };
   EXPECT_EQ(at(0), (Vec2{5, -5}));
   EXPECT_EQ(at(3), (Vec2{225, -5}));
   EXPECT_EQ(at(5), (Vec2{5, -85}));
@@ -190,7 +195,8 @@ TEST_F(ControlsTest, AGridFillsRowsInSiblingOrderAndFitsItsHeight) {
 }
 
 TEST_F(ControlsTest, TextHeightFollowsTheTextAndTheMeasureInUse) {
-  RectTransform* col = rect(canvas, "Column", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {600, 10});
+  RectTransform* col =
+      rect(canvas, "Column", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {600, 10});
   auto* layout = col->node()->addComponent<LayoutGroup>();
   layout->spacing = 0;
   layout->fitContent = true;
@@ -202,8 +208,9 @@ TEST_F(ControlsTest, TextHeightFollowsTheTextAndTheMeasureInUse) {
   frames(2);
   const float oneLine = para->size().y;
   EXPECT_GE(oneLine, 30.0f);
-  label->text = "Omboh bergerak turun dari titik mati atas ke titik mati bawah semasa lejang sedutan, "
-                "lalu injap masukan terbuka dan campuran udara dan bahan api masuk ke dalam silinder.";
+  label->text =
+      "Omboh bergerak turun dari titik mati atas ke titik mati bawah semasa lejang sedutan, "
+      "lalu injap masukan terbuka dan campuran udara dan bahan api masuk ke dalam silinder.";
   frames(2);
   EXPECT_GE(para->size().y, 3 * oneLine);
   EXPECT_FLOAT_EQ(col->size().y, para->size().y);

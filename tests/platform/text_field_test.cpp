@@ -122,16 +122,26 @@ TEST_F(TextFieldTest, BadInputIsCleanedBeforeItIsStoredOrShown) {
     bool multiLine;
     const char* kept;
   } cases[] = {
-      {"a\x01" "b\x7F" "c", true, "abc"},                  // C0 and DEL dropped
-      {"a\xC2\x85" "b", true, "ab"},                        // a C1 control dropped
+      {"a\x01"
+       "b\x7F"
+       "c",
+       true, "abc"},  // C0 and DEL dropped
+      {"a\xC2\x85"
+       "b",
+       true, "ab"},                                        // a C1 control dropped
       {"a\tb", false, "a b"},                              // a tab is a space
       {"one\r\ntwo\rthree\n", true, "one\ntwo\nthree\n"},  // every line break is "\n"
       {"one\ntwo", false, "one two"},                      // ... or a space in one line
-      {"\xFF" "a", true, "\xEF\xBF\xBD" "a"},               // an impossible byte
-      {"\xC0\xAF", true, "\xEF\xBF\xBD\xEF\xBF\xBD"},        // an overlong "/"
+      {"\xFF"
+       "a",
+       true,
+       "\xEF\xBF\xBD"
+       "a"},                                                           // an impossible byte
+      {"\xC0\xAF", true, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong "/"
       {"\xED\xA0\x80", true, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"\xE2\x82", true, "\xEF\xBF\xBD"},                   // a sequence cut short
-      {"\xF4\x90\x80\x80", true, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      {"\xE2\x82", true, "\xEF\xBF\xBD"},                              // a sequence cut short
+      {"\xF4\x90\x80\x80", true,
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},      // past U+10FFFF
       {"\xE2\x82\xAC \xC3\xA0", true, "\xE2\x82\xAC \xC3\xA0"},  // valid text unchanged
   };
   for (const Case& c : cases) {

@@ -30,7 +30,8 @@
 
 namespace el::testing {
 
-inline const Color kSelected{0.9f, 0.7f, 0.2f, 1}, kDefault{1, 1, 1, 1}, kCorrect{0.2f, 0.7f, 0.3f, 1};
+inline const Color kSelected{0.9f, 0.7f, 0.2f, 1}, kDefault{1, 1, 1, 1},
+    kCorrect{0.2f, 0.7f, 0.3f, 1};
 
 inline ObjectiveQuiz choice(const std::string& q, int correct, int answers = 4) {
   ObjectiveQuiz o;
@@ -57,7 +58,8 @@ class QuizFixture : public ::testing::Test {
     Input::reset();
     TextInput::reset();
     Time::setTargetFrameRate(-1);
-    SceneSource src{{"Quiz", "QuizMenu", "QuizMenu_my"}, [](const std::string&, Scene&) { return true; }};
+    SceneSource src{{"Quiz", "QuizMenu", "QuizMenu_my"},
+                    [](const std::string&, Scene&) { return true; }};
     rt.setSceneSource(src);
     ASSERT_TRUE(rt.loadNow("Quiz"));
   }
@@ -67,7 +69,9 @@ class QuizFixture : public ::testing::Test {
     n->addComponent<RectTransform>();
     return n;
   }
-  Label* labelAt(Node* parent, const std::string& name) { return ui(parent, name)->addComponent<Label>(); }
+  Label* labelAt(Node* parent, const std::string& name) {
+    return ui(parent, name)->addComponent<Label>();
+  }
 
   // The page every quiz kind shares, wired into `m`.
   void page(QuizBase& m) {
@@ -135,7 +139,8 @@ class QuizFixture : public ::testing::Test {
     frames(1);
     return m;
   }
-  CombinedQuizManager* combined(std::vector<SubjectiveQuiz> open, std::vector<ObjectiveQuiz> choices) {
+  CombinedQuizManager* combined(std::vector<SubjectiveQuiz> open,
+                                std::vector<ObjectiveQuiz> choices) {
     auto* m = rt.activeScene()->createRoot("CombinedQuiz")->addComponent<CombinedQuizManager>();
     page(*m);
     m->objectiveAnswerContainer = answerContainer(m->objectiveAnswerTemplate);

@@ -19,8 +19,9 @@ class Durability : public QuizFixture {
  protected:
   void SetUp() override {
     QuizFixture::SetUp();
-    dir = fs::temp_directory_path() / ("quiz_durability_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("quiz_durability_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -42,7 +43,8 @@ class Durability : public QuizFixture {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child must die by the kill";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child must die by the kill";
   }
   fs::path dir;
 };

@@ -51,7 +51,8 @@ TEST_F(Quiz, TheFirstTapIsStoredAndFinalAndTheRightChoiceShows) {
   // The grid colours the answered cells when shown.
   m->ToggleGridNav();
   EXPECT_TRUE(m->gridNav->activeSelf());
-  EXPECT_EQ(cellColours(*m), (std::vector<Color>{kSelected, kSelected, kDefault, kDefault, kDefault}));
+  EXPECT_EQ(cellColours(*m),
+            (std::vector<Color>{kSelected, kSelected, kDefault, kDefault, kDefault}));
   // A cell opens its question and closes the grid.
   m->gridNavContainer->child(3)->getComponent<GridNavButton>()->ShowQuestion();
   frames(1);
@@ -118,7 +119,10 @@ TEST_F(Quiz, TheHomeButtonTakesTheMenuOfTheStoredLanguage) {
     int language;
     const char* menu;
     bool warned;
-  } cases[] = {{0, "QuizMenu", false}, {1, "QuizMenu_my", false}, {5, "QuizMenu_my", true}, {-2, "QuizMenu", true}};
+  } cases[] = {{0, "QuizMenu", false},
+               {1, "QuizMenu_my", false},
+               {5, "QuizMenu_my", true},
+               {-2, "QuizMenu", true}};
   for (const Case& c : cases) {
     ASSERT_TRUE(rt.loadNow("Quiz"));
     ObjectiveQuizManager* m = objective(five());

@@ -9,7 +9,9 @@ namespace {
 
 using OpenQuiz = QuizFixture;
 
-std::vector<SubjectiveQuiz> fiveOpen() { return {open("S1"), open("S2"), open("S3"), open("S4"), open("S5")}; }
+std::vector<SubjectiveQuiz> fiveOpen() {
+  return {open("S1"), open("S2"), open("S3"), open("S4"), open("S5")};
+}
 
 TEST_F(OpenQuiz, TypedAnswersAreKeptPerQuestionAndEmptiedOnesRemoved) {
   SubjectiveQuizManager* m = subjective(fiveOpen());
@@ -19,7 +21,8 @@ TEST_F(OpenQuiz, TypedAnswersAreKeptPerQuestionAndEmptiedOnesRemoved) {
   EXPECT_EQ(Prefs::GetString("lvl2_q0"), "Omboh bergerak ke bawah");
   m->NextQuestion();
   EXPECT_EQ(f->text, "") << "question 2 has no answer yet";
-  EXPECT_EQ(Prefs::GetString("lvl2_q0"), "Omboh bergerak ke bawah") << "showing question 2 stored nothing";
+  EXPECT_EQ(Prefs::GetString("lvl2_q0"), "Omboh bergerak ke bawah")
+      << "showing question 2 stored nothing";
   EXPECT_FALSE(Prefs::HasKey("lvl2_q1"));
   TextInput::type("x");
   m->PrevQuestion();
@@ -30,7 +33,8 @@ TEST_F(OpenQuiz, TypedAnswersAreKeptPerQuestionAndEmptiedOnesRemoved) {
   Input::setKey("backspace", false);
   EXPECT_FALSE(Prefs::HasKey("lvl2_q1")) << "an emptied answer is no answer";
   m->ToggleGridNav();
-  EXPECT_EQ(cellColours(*m), (std::vector<Color>{kSelected, kDefault, kDefault, kDefault, kDefault}));
+  EXPECT_EQ(cellColours(*m),
+            (std::vector<Color>{kSelected, kDefault, kDefault, kDefault, kDefault}));
 }
 
 TEST_F(OpenQuiz, TheEndPageAsksForTheInstructorAndPreviousSkipsBackTwo) {
@@ -64,7 +68,8 @@ TEST_F(OpenQuiz, WithoutAFieldTheLastNextOnlyHidesTheGrid) {
 }
 
 TEST_F(OpenQuiz, TheCombinedQuizSwitchesBetweenTheFieldAndTheButtons) {
-  CombinedQuizManager* m = combined({open("S1"), open("S2")}, {choice("O1", 1), choice("O2", 2), choice("O3", 0)});
+  CombinedQuizManager* m =
+      combined({open("S1"), open("S2")}, {choice("O1", 1), choice("O2", 2), choice("O3", 0)});
   ASSERT_EQ(m->gridNavContainer->childCount(), 5u);
   Node* field = m->subjectiveAnswerField->node();
   EXPECT_TRUE(field->activeSelf());
@@ -95,7 +100,8 @@ TEST_F(OpenQuiz, TheCombinedQuizSwitchesBetweenTheFieldAndTheButtons) {
 }
 
 TEST_F(OpenQuiz, TheCombinedEndPageMarksTheMultipleChoicePartOnly) {
-  CombinedQuizManager* m = combined({open("S1"), open("S2")}, {choice("O1", 1), choice("O2", 2), choice("O3", 0)});
+  CombinedQuizManager* m =
+      combined({open("S1"), open("S2")}, {choice("O1", 1), choice("O2", 2), choice("O3", 0)});
   Prefs::SetInt("lvl1_q2", 1);
   Prefs::SetInt("lvl1_q3", 2);
   m->ShowQuestion(4);
@@ -107,10 +113,12 @@ TEST_F(OpenQuiz, TheCombinedEndPageMarksTheMultipleChoicePartOnly) {
   Prefs::SetInt("lvl1_q4", 3);  // wrong: two right of three, open questions empty
   m->NextQuestion();
   EXPECT_EQ(text(m->questionLabel),
-            "Please show your answers to your instructor for a full evaluation. \nYou got 2 correct out of 3.");
+            "Please show your answers to your instructor for a full evaluation. \nYou got 2 "
+            "correct out of 3.");
   m->PrevQuestion();
   frames(1);
-  EXPECT_EQ(text(m->questionLabel), "5. O3") << "Previous from the end page shows the last question";
+  EXPECT_EQ(text(m->questionLabel), "5. O3")
+      << "Previous from the end page shows the last question";
   EXPECT_EQ(colours(), (std::vector<Color>{kCorrect, kDefault, kDefault, kSelected}));
 }
 
@@ -126,7 +134,8 @@ TEST_F(OpenQuiz, ATapOnAStaleButtonOfAnOpenPageStoresNothing) {
   ASSERT_TRUE(rt.loadNow("Quiz"));
   m = combined({open("S1")}, {});
   m->NextQuestion();
-  EXPECT_EQ(text(m->questionLabel), "Please show your answers to your instructor for a full evaluation.");
+  EXPECT_EQ(text(m->questionLabel),
+            "Please show your answers to your instructor for a full evaluation.");
 }
 
 }  // namespace

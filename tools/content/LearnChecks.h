@@ -12,6 +12,7 @@
 
 namespace el::tools {
 
-void checkLearningContent(Content& content, const std::filesystem::path& root, const Report& report);
+void checkLearningContent(Content& content, const std::filesystem::path& root,
+                          const Report& report);
 
 }  // namespace el::tools

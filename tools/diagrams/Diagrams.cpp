@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace el::tools {
 
 // ---------------------------------------------------------------- labels
 
-std::string DiagramLabels::text(const std::string& english, int language, std::vector<std::string>& missing) const {
+std::string DiagramLabels::text(const std::string& english, int language,
+                                std::vector<std::string>& missing) const {
   auto it = malay.find(english);
   if (it == malay.end()) {
     missing.push_back(english);
@@ -58,10 +58,11 @@ double rad(double deg) { return deg * kPi / 180; }
 struct Rgb {
   double r, g, b;
 };
-const Rgb kInk{0.12, 0.14, 0.2}, kMetal{0.72, 0.74, 0.78}, kMetalDark{0.5, 0.53, 0.58}, kHead{0.62, 0.66, 0.72},
-    kBlock{0.8, 0.82, 0.86}, kFresh{0.55, 0.78, 0.98}, kSqueezed{0.3, 0.55, 0.9}, kFlame{1.0, 0.55, 0.15},
-    kSmoke{0.62, 0.6, 0.58}, kOil{0.78, 0.55, 0.12}, kWater{0.6, 0.85, 0.98}, kRed{0.85, 0.2, 0.15},
-    kBlue{0.15, 0.4, 0.85}, kGreen{0.15, 0.6, 0.3}, kLabel{0.1, 0.12, 0.18}, kPaper{1, 1, 1};
+const Rgb kInk{0.12, 0.14, 0.2}, kMetal{0.72, 0.74, 0.78}, kMetalDark{0.5, 0.53, 0.58},
+    kHead{0.62, 0.66, 0.72}, kBlock{0.8, 0.82, 0.86}, kFresh{0.55, 0.78, 0.98},
+    kSqueezed{0.3, 0.55, 0.9}, kFlame{1.0, 0.55, 0.15}, kSmoke{0.62, 0.6, 0.58},
+    kOil{0.78, 0.55, 0.12}, kWater{0.6, 0.85, 0.98}, kRed{0.85, 0.2, 0.15}, kBlue{0.15, 0.4, 0.85},
+    kGreen{0.15, 0.6, 0.3}, kLabel{0.1, 0.12, 0.18}, kPaper{1, 1, 1};
 
 void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -97,7 +98,8 @@ void arrowHead(cairo_t* cr, double x, double y, double angle, double size, Rgb c
   cairo_fill(cr);
 }
 
-void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c = kInk, double w = 4, double head = 18) {
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c = kInk, double w = 4,
+           double head = 18) {
   double a = std::atan2(y1 - y0, x1 - x0);
   line(cr, x0, y0, x1 - std::cos(a) * head * 0.6, y1 - std::sin(a) * head * 0.6, c, w);
   arrowHead(cr, x1, y1, a, head, c);
@@ -115,9 +117,10 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
 enum class Align { Left, Centre, Right };
 
 // Text with its baseline centred on y; long texts shrink to `maxWidth` when given.
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align, Rgb c = kLabel,
-          bool bold = true, double maxWidth = 0) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
+          Rgb c = kLabel, bool bold = true, double maxWidth = 0) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
@@ -134,8 +137,8 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, Al
 }
 
 // A label at (lx, ly) with a leader line to the point (px, py) on the drawing.
-void callout(cairo_t* cr, double px, double py, double lx, double ly, const std::string& s, double size = 28,
-             double maxWidth = 0) {
+void callout(cairo_t* cr, double px, double py, double lx, double ly, const std::string& s,
+             double size = 28, double maxWidth = 0) {
   const bool right = lx > px;
   line(cr, px, py, lx + (right ? -8 : 8), ly, kInk, 2);
   cairo_arc(cr, px, py, 5, 0, 2 * kPi);
@@ -149,23 +152,25 @@ void callout(cairo_t* cr, double px, double py, double lx, double ly, const std:
 enum class Gas { None, Fresh, Squeezed, Burning, Burnt };
 
 struct EngineState {
-  double crank = 0;           // degrees, 0 at TDC, clockwise
-  double intakeLift = 0;      // 0 closed .. 1 fully open
+  double crank = 0;       // degrees, 0 at TDC, clockwise
+  double intakeLift = 0;  // 0 closed .. 1 fully open
   double exhaustLift = 0;
   Gas gas = Gas::None;
   bool spark = false;
-  int pistonArrow = 0;        // -1 up, +1 down
+  int pistonArrow = 0;  // -1 up, +1 down
   bool intakeFlow = false, exhaustFlow = false;
   bool cams = false, sump = false, jacket = false;
 };
 
 // Geometry of the drawing, in its own units (x right from the cylinder's axis, y down).
-constexpr double kCrankY = 340, kThrow = 45, kRod = 150, kPinToCrown = 30, kPistonH = 70, kBore = 60;
+constexpr double kCrankY = 340, kThrow = 45, kRod = 150, kPinToCrown = 30, kPistonH = 70,
+                 kBore = 60;
 constexpr double kDeck = 100, kWallBottom = 300, kValveX = 32, kLift = 12;
 
 double pinY(double crank) {
   double a = rad(crank);
-  return kCrankY - (kThrow * std::cos(a) + std::sqrt(kRod * kRod - std::pow(kThrow * std::sin(a), 2)));
+  return kCrankY -
+         (kThrow * std::cos(a) + std::sqrt(kRod * kRod - std::pow(kThrow * std::sin(a), 2)));
 }
 double crownY(double crank) { return pinY(crank) - kPinToCrown; }
 void crankPin(double crank, double& x, double& y) {
@@ -188,7 +193,8 @@ void drawValve(cairo_t* cr, double x, double lift) {
   fillStroke(cr, kMetal, kInk, 2);
   // the spring above the head
   cairo_move_to(cr, x - 12, 22);
-  for (int i = 0; i < 8; ++i) cairo_line_to(cr, x + (i % 2 ? -12 : 12), 22 - (i + 1) * (30.0 + d * 0.4) / 8);
+  for (int i = 0; i < 8; ++i)
+    cairo_line_to(cr, x + (i % 2 ? -12 : 12), 22 - (i + 1) * (30.0 + d * 0.4) / 8);
   set(cr, kInk);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
@@ -273,7 +279,10 @@ void drawEngine(cairo_t* cr, const EngineState& st) {
   }
   // the gas above the piston
   if (st.gas != Gas::None) {
-    Rgb c = st.gas == Gas::Fresh ? kFresh : st.gas == Gas::Squeezed ? kSqueezed : st.gas == Gas::Burning ? kFlame : kSmoke;
+    Rgb c = st.gas == Gas::Fresh      ? kFresh
+            : st.gas == Gas::Squeezed ? kSqueezed
+            : st.gas == Gas::Burning  ? kFlame
+                                      : kSmoke;
     cairo_rectangle(cr, -kBore + 1, kDeck, 2 * kBore - 2, crown - kDeck);
     set(cr, c, 0.75);
     cairo_fill(cr);
@@ -283,7 +292,8 @@ void drawEngine(cairo_t* cr, const EngineState& st) {
   crankPin(st.crank, px, py);
   const double a = rad(st.crank);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, kCrankY, 38, a + kPi / 2, a + 3 * kPi / 2);  // the counterweight, opposite the pin
+  cairo_arc(cr, 0, kCrankY, 38, a + kPi / 2,
+            a + 3 * kPi / 2);  // the counterweight, opposite the pin
   cairo_close_path(cr);
   fillStroke(cr, kMetalDark);
   line(cr, 0, kCrankY, px, py, kMetalDark, 26);
@@ -330,7 +340,8 @@ void drawEngine(cairo_t* cr, const EngineState& st) {
   if (st.spark) spark(cr, 0, kDeck + 10, 16);
   // what moves
   if (st.pistonArrow != 0) {
-    double y0 = st.pistonArrow > 0 ? crown + 18 : crown + 52, y1 = st.pistonArrow > 0 ? crown + 58 : crown + 12;
+    double y0 = st.pistonArrow > 0 ? crown + 18 : crown + 52,
+           y1 = st.pistonArrow > 0 ? crown + 58 : crown + 12;
     arrow(cr, 0, y0, 0, y1, kRed, 6, 20);
   }
   if (st.intakeFlow) arrow(cr, -150, 57, -90, 57, kBlue, 5, 18);
@@ -344,7 +355,9 @@ struct Picture {
   int language;
   const DiagramLabels& labels;
   std::vector<std::string>& missing;
-  std::string operator()(const std::string& english) const { return labels.text(english, language, missing); }
+  std::string operator()(const std::string& english) const {
+    return labels.text(english, language, missing);
+  }
 };
 
 void paper(cairo_t* cr, int w, int h) {
@@ -379,7 +392,8 @@ EngineState strokeState(int stroke) {
       s.crank = 60, s.gas = Gas::Burning, s.pistonArrow = 1, s.spark = true;
       break;
     default:
-      s.crank = 270, s.exhaustLift = 1, s.gas = Gas::Burnt, s.pistonArrow = -1, s.exhaustFlow = true;
+      s.crank = 270, s.exhaustLift = 1, s.gas = Gas::Burnt, s.pistonArrow = -1,
+      s.exhaustFlow = true;
   }
   return s;
 }
@@ -388,16 +402,20 @@ void fourStrokes(const Picture& p, int w, int h) {
   cairo_t* cr = p.cr;
   paper(cr, w, h);
   const char* names[] = {"Intake stroke", "Compression stroke", "Power stroke", "Exhaust stroke"};
-  const char* valves[] = {"Intake valve open", "Both valves closed", "Both valves closed", "Exhaust valve open"};
-  const char* pistons[] = {"Piston moves down", "Piston moves up", "Piston moves down", "Piston moves up"};
-  const char* gases[] = {"Air-fuel mixture in", "Mixture squeezed", "Burning gases push", "Burnt gases out"};
+  const char* valves[] = {"Intake valve open", "Both valves closed", "Both valves closed",
+                          "Exhaust valve open"};
+  const char* pistons[] = {"Piston moves down", "Piston moves up", "Piston moves down",
+                           "Piston moves up"};
+  const char* gases[] = {"Air-fuel mixture in", "Mixture squeezed", "Burning gases push",
+                         "Burnt gases out"};
   const double panel = w / 4.0;
   for (int i = 0; i < 4; ++i) {
     double cx = panel * i + panel / 2;
     roundRect(cr, panel * i + 12, 12, panel - 24, h - 24, 18);
     set(cr, i % 2 ? Rgb{0.96, 0.97, 0.99} : Rgb{0.93, 0.95, 0.98});
     cairo_fill(cr);
-    text(cr, cx, 52, std::to_string(i + 1) + ". " + p(names[i]), 30, Align::Centre, kLabel, true, panel - 40);
+    text(cr, cx, 52, std::to_string(i + 1) + ". " + p(names[i]), 30, Align::Centre, kLabel, true,
+         panel - 40);
     engineAt(cr, cx, 70, 1.05, strokeState(i));
     text(cr, cx, h - 130, p(valves[i]), 24, Align::Centre, kLabel, false, panel - 40);
     text(cr, cx, h - 92, p(pistons[i]), 24, Align::Centre, kRed, false, panel - 40);
@@ -424,7 +442,7 @@ void engineParts(const Picture& p, int w, int h) {
     const char* name;
     double x, y;  // on the drawing
     bool right;
-    double ly;    // label's y on the picture
+    double ly;  // label's y on the picture
   };
   const double cy = crownY(40);
   double pinX, pinYv;
@@ -467,14 +485,17 @@ void crankMechanism(const Picture& p, int w, int h) {
   const double tdc = crownY(0), bdc = crownY(180);
   for (double y : {tdc, bdc}) dashed(cr, X(-kBore - 60), Y(y), X(kBore + 20), Y(y), kBlue, 2.5);
   const double leftEnd = X(-kBore - 70);
-  text(cr, leftEnd, Y(tdc), p("Top dead centre (TDC)"), 26, Align::Right, kBlue, true, leftEnd - 20);
-  text(cr, leftEnd, Y(bdc), p("Bottom dead centre (BDC)"), 26, Align::Right, kBlue, true, leftEnd - 20);
+  text(cr, leftEnd, Y(tdc), p("Top dead centre (TDC)"), 26, Align::Right, kBlue, true,
+       leftEnd - 20);
+  text(cr, leftEnd, Y(bdc), p("Bottom dead centre (BDC)"), 26, Align::Right, kBlue, true,
+       leftEnd - 20);
   // the stroke between them
   const double sx = X(-kBore - 35);
   arrow(cr, sx, Y(tdc) + 30, sx, Y(tdc), kRed, 3, 14);
   arrow(cr, sx, Y(bdc) - 30, sx, Y(bdc), kRed, 3, 14);
   line(cr, sx, Y(tdc) + 25, sx, Y(bdc) - 25, kRed, 3);
-  text(cr, sx - 16, (Y(tdc) + Y(bdc)) / 2, p("Stroke = 2 x crank throw"), 24, Align::Right, kRed, true, sx - 36);
+  text(cr, sx - 16, (Y(tdc) + Y(bdc)) / 2, p("Stroke = 2 x crank throw"), 24, Align::Right, kRed,
+       true, sx - 36);
   // the throw
   double px, py;
   crankPin(30, px, py);
@@ -497,7 +518,8 @@ void crankMechanism(const Picture& p, int w, int h) {
       {"Crank throw", px * 0.45, kCrankY + (py - kCrankY) * 0.45, X(-kBore - 70), 540},
       {"Counterweight", -22, kCrankY + 24, X(-kBore - 70), 610},
   };
-  for (const L& l : ls) callout(cr, X(l.x), Y(l.y), l.lx, l.ly, p(l.name), 26, l.lx > cx ? w - l.lx - 20 : l.lx - 20);
+  for (const L& l : ls)
+    callout(cr, X(l.x), Y(l.y), l.lx, l.ly, p(l.name), 26, l.lx > cx ? w - l.lx - 20 : l.lx - 20);
 }
 
 void valveTiming(const Picture& p, int w, int h) {
@@ -575,15 +597,17 @@ void valveTiming(const Picture& p, int w, int h) {
   text(cr, cx, cy + 40, p("Crank rotation"), 22, Align::Centre, kInk, false, 240);
   // the legend
   const double lx = w * 0.66;
-  const char* shortNames[] = {"IVO: 10° before TDC", "IVC: 45° after BDC", "EVO: 45° before BDC", "EVC: 10° after TDC"};
-  const char* longNames[] = {"Intake valve opens", "Intake valve closes", "Exhaust valve opens", "Exhaust valve closes"};
+  const char* shortNames[] = {"IVO: 10° before TDC", "IVC: 45° after BDC", "EVO: 45° before BDC",
+                              "EVC: 10° after TDC"};
+  const char* longNames[] = {"Intake valve opens", "Intake valve closes", "Exhaust valve opens",
+                             "Exhaust valve closes"};
   for (int i = 0; i < 4; ++i) {
     const double ly = h * 0.2 + i * 105;
     text(cr, lx, ly, p(shortNames[i]), 30, Align::Left, i < 2 ? kBlue : kRed, true, w - lx - 30);
     text(cr, lx, ly + 40, p(longNames[i]), 24, Align::Left, kInk, false, w - lx - 30);
   }
-  text(cr, lx, h * 0.2 + 4 * 105 + 10, p("Typical timing; each engine has its own."), 22, Align::Left, kInk, false,
-       w - lx - 30);
+  text(cr, lx, h * 0.2 + 4 * 105 + 10, p("Typical timing; each engine has its own."), 22,
+       Align::Left, kInk, false, w - lx - 30);
 }
 
 void ignitionAndFuel(const Picture& p, int w, int h) {
@@ -609,7 +633,8 @@ void ignitionAndFuel(const Picture& p, int w, int h) {
   fillStroke(cr, kMetal);
   cairo_rectangle(cr, px - 38, top + 300, 76, 110);
   fillStroke(cr, kMetal);
-  for (int i = 0; i < 9; ++i) line(cr, px - 38, top + 308 + i * 12, px + 38, top + 314 + i * 12, kInk, 2);
+  for (int i = 0; i < 9; ++i)
+    line(cr, px - 38, top + 308 + i * 12, px + 38, top + 314 + i * 12, kInk, 2);
   line(cr, px, top + 50, px, top + 440, kMetalDark, 8);
   cairo_move_to(cr, px + 30, top + 410);
   cairo_line_to(cr, px + 30, top + 470);
@@ -633,8 +658,10 @@ void ignitionAndFuel(const Picture& p, int w, int h) {
   auto wall = [&](double sign) {
     cairo_move_to(cr, x0, yc + sign * 70);
     cairo_line_to(cr, x0 + 120, yc + sign * 70);
-    cairo_curve_to(cr, x0 + 180, yc + sign * 70, x0 + 190, yc + sign * 30, x0 + 230, yc + sign * 30);
-    cairo_curve_to(cr, x0 + 270, yc + sign * 30, x0 + 280, yc + sign * 70, x0 + 340, yc + sign * 70);
+    cairo_curve_to(cr, x0 + 180, yc + sign * 70, x0 + 190, yc + sign * 30, x0 + 230,
+                   yc + sign * 30);
+    cairo_curve_to(cr, x0 + 270, yc + sign * 30, x0 + 280, yc + sign * 70, x0 + 340,
+                   yc + sign * 70);
     cairo_line_to(cr, x1, yc + sign * 70);
     set(cr, kInk);
     cairo_set_line_width(cr, 5);
@@ -722,9 +749,11 @@ void lubricationAndCooling(const Picture& p, int w, int h) {
   arrow(cr, cx + dx - 20, cy + 60, cx + 120, cy + dy - 10, kBlue, 6, 20);
   arrow(cr, cx - 120, cy + dy - 10, cx - dx + 20, cy + 40, kBlue, 6, 20);
   text(cr, cx - dx - 10, cy - dy / 2 - 40, p("Hot coolant"), 22, Align::Right, kRed, false, 250);
-  text(cr, cx + dx - 4, cy + dy / 2 + 50, p("Cooled coolant"), 22, Align::Left, kBlue, false, w - (cx + dx - 4) - 20);
+  text(cr, cx + dx - 4, cy + dy / 2 + 50, p("Cooled coolant"), 22, Align::Left, kBlue, false,
+       w - (cx + dx - 4) - 20);
   text(cr, cx, cy - dy - 60, p("Closed when cold"), 22, Align::Centre, kInk, false, 300);
-  for (int i = 0; i < 3; ++i) arrow(cr, cx + dx + 128, cy - 20 + i * 20, cx + dx + 112, cy - 20 + i * 20, kInk, 2, 10);
+  for (int i = 0; i < 3; ++i)
+    arrow(cr, cx + dx + 128, cy - 20 + i * 20, cx + dx + 112, cy - 20 + i * 20, kInk, 2, 10);
 }
 
 // ---------------------------------------------------------------- quiz pictures (no words)
@@ -751,7 +780,8 @@ void quizStrokeLength(cairo_t* cr, int w, int h) {
   text(cr, sx + 20, (Y(tdc) + Y(bdc)) / 2, "?", 56, Align::Left, kRed);
 }
 
-using Draw = std::function<void(cairo_t*, int lang, const DiagramLabels&, std::vector<std::string>&, int w, int h)>;
+using Draw = std::function<void(cairo_t*, int lang, const DiagramLabels&, std::vector<std::string>&,
+                                int w, int h)>;
 
 struct Spec {
   std::string stem;
@@ -761,7 +791,8 @@ struct Spec {
 };
 
 Draw labelled(void (*fn)(const Picture&, int, int)) {
-  return [fn](cairo_t* cr, int lang, const DiagramLabels& labels, std::vector<std::string>& missing, int w, int h) {
+  return [fn](cairo_t* cr, int lang, const DiagramLabels& labels, std::vector<std::string>& missing,
+              int w, int h) {
     fn(Picture{cr, lang, labels, missing}, w, h);
   };
 }
@@ -774,10 +805,14 @@ const std::vector<Spec>& specs() {
       {"crank_mechanism", 1400, 800, true, labelled(crankMechanism)},
       {"ignition_fuel", 1400, 800, true, labelled(ignitionAndFuel)},
       {"lubrication_cooling", 1400, 800, true, labelled(lubricationAndCooling)},
-      {"quiz_stroke_intake", 700, 700, false, [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 0); }},
-      {"quiz_stroke_power", 700, 700, false, [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 2); }},
-      {"quiz_stroke_exhaust", 700, 700, false, [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 3); }},
-      {"quiz_stroke_length", 700, 700, false, [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStrokeLength(cr, w, h); }},
+      {"quiz_stroke_intake", 700, 700, false,
+       [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 0); }},
+      {"quiz_stroke_power", 700, 700, false,
+       [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 2); }},
+      {"quiz_stroke_exhaust", 700, 700, false,
+       [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStroke(cr, w, h, 3); }},
+      {"quiz_stroke_length", 700, 700, false,
+       [](cairo_t* cr, int, auto&, auto&, int w, int h) { quizStrokeLength(cr, w, h); }},
   };
   return s;
 }
@@ -805,7 +840,8 @@ bool writeDiagrams(const std::string& dir, const DiagramLabels& labels, std::ost
   for (const Spec& s : specs()) {
     const int languages = s.labelled ? 2 : 1;
     for (int lang = 0; lang < languages; ++lang) {
-      const std::string name = s.labelled ? s.stem + (lang ? "_ms.png" : "_en.png") : s.stem + ".png";
+      const std::string name =
+          s.labelled ? s.stem + (lang ? "_ms.png" : "_en.png") : s.stem + ".png";
       cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
       cairo_t* cr = cairo_create(surface);
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

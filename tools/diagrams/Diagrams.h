@@ -18,7 +18,8 @@ struct DiagramLabels {
   std::map<std::string, std::string> malay;
   // `english` in `language` (0 English, 1 Malay); a label missing from the file is an error the
   // writer reports.
-  std::string text(const std::string& english, int language, std::vector<std::string>& missing) const;
+  std::string text(const std::string& english, int language,
+                   std::vector<std::string>& missing) const;
 };
 
 bool readDiagramLabels(const std::string& file, DiagramLabels& out, std::string& error);

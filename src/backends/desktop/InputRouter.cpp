@@ -39,7 +39,8 @@ Node* topmostTarget(Node* n, Vec2 p) {
   if (auto* g = n->getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts)
     return nullptr;
   // Content clipped away by a mask (scrolled out of a viewport) cannot be pressed.
-  if (auto* m = n->getComponent<RectMask>(); m && m->enabled() && rectOf(n) && !contains(*rectOf(n), p))
+  if (auto* m = n->getComponent<RectMask>();
+      m && m->enabled() && rectOf(n) && !contains(*rectOf(n), p))
     return nullptr;
   const auto& kids = n->children();
   for (size_t i = kids.size(); i-- > 0;)

@@ -23,7 +23,8 @@ float fontHeight(Fonts& fonts, const Label& label, float width) {
   if (scale < 1e-4f) scale = 1;
   int px = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
   auto runs = parseRichText(label.text, label.color, label.richText);
-  TextBlock block = layoutText(fonts, runs, width * scale, 1e6f, {px, TextAlign::TopLeft, label.wrap, label.bold});
+  TextBlock block = layoutText(fonts, runs, width * scale, 1e6f,
+                               {px, TextAlign::TopLeft, label.wrap, label.bold});
   FontMetrics fm = fonts.metrics(label.bold, px);
   float lines = static_cast<float>(std::max<size_t>(1, block.lineWidths.size()));
   return ((lines - 1) * fm.lineHeight + (fm.ascender - fm.descender)) / scale;
@@ -43,7 +44,8 @@ void TextInputBridge::open(Fonts& fonts) {
       },
       [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
   Fonts* f = &fonts;
-  setTextHeightMeasure([f](const Label& label, float width) { return fontHeight(*f, label, width); });
+  setTextHeightMeasure(
+      [f](const Label& label, float width) { return fontHeight(*f, label, width); });
 }
 
 void TextInputBridge::close() {

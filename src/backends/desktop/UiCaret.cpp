@@ -52,7 +52,8 @@ void UiRenderer::drawSelection(const Label& label, const CachedText& c, const Ve
   const InputField* field = TextInput::focused();
   if (!field || !field->hasSelection()) return;
   FontMetrics fm = fonts_.metrics(label.bold, c.pixelSize);
-  const int a = static_cast<int>(field->selectionStartIndex()), b = static_cast<int>(field->selectionEndIndex());
+  const int a = static_cast<int>(field->selectionStartIndex()),
+            b = static_cast<int>(field->selectionEndIndex());
   use(textures_->white().id, false);
   Color col = kSelection;
   col.a *= alpha;
@@ -72,8 +73,8 @@ void UiRenderer::drawSelection(const Label& label, const CachedText& c, const Ve
   }
 }
 
-void UiRenderer::drawCaret(const Label& label, const CachedText& c, const Vec3& origin, const Vec3& ux,
-                           const Vec3& uy, Vec2, float alpha) {
+void UiRenderer::drawCaret(const Label& label, const CachedText& c, const Vec3& origin,
+                           const Vec3& ux, const Vec3& uy, Vec2, float alpha) {
   const InputField* field = TextInput::focused();
   if (!field || !field->caretVisible()) return;
   const CaretStop* s = stopAt(c.block, static_cast<int>(field->caretIndex()));
@@ -104,7 +105,8 @@ void UiRenderer::pushClip(const Rect& r) {
   clips_.push_back(clip);
   glEnable(GL_SCISSOR_TEST);
   glScissor(static_cast<GLint>(std::floor(clip.x)), static_cast<GLint>(std::floor(clip.y)),
-            static_cast<GLsizei>(std::ceil(clip.width)), static_cast<GLsizei>(std::ceil(clip.height)));
+            static_cast<GLsizei>(std::ceil(clip.width)),
+            static_cast<GLsizei>(std::ceil(clip.height)));
 }
 
 void UiRenderer::popClip() {
@@ -116,7 +118,8 @@ void UiRenderer::popClip() {
   }
   const Rect& clip = clips_.back();
   glScissor(static_cast<GLint>(std::floor(clip.x)), static_cast<GLint>(std::floor(clip.y)),
-            static_cast<GLsizei>(std::ceil(clip.width)), static_cast<GLsizei>(std::ceil(clip.height)));
+            static_cast<GLsizei>(std::ceil(clip.width)),
+            static_cast<GLsizei>(std::ceil(clip.height)));
 }
 
 }  // namespace el::desktop

@@ -5,13 +5,13 @@
 
 #include "backends/desktop/UiOrder.h"
 #include "platform/core/Node.h"
+#include "platform/input/TextInput.h"
 #include "platform/render/SnapshotEffect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/input/TextInput.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -249,7 +249,8 @@ void UiRenderer::drawImage(Image& img, float alpha) {
 }
 
 void UiRenderer::drawLabel(Label& label, float alpha) {
-  if (label.text.empty() && !(TextInput::focused() && TextInput::focused()->textComponent.get() == &label))
+  if (label.text.empty() &&
+      !(TextInput::focused() && TextInput::focused()->textComponent.get() == &label))
     return;  // an empty field being edited still shows its caret
   RectTransform* rt = rectOf(label.node());
   RectMap m;

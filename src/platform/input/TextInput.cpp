@@ -75,7 +75,8 @@ void TextInput::setClipboardText(const std::string& text) {
     s.clipboard = text;
 }
 
-void TextInput::setClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set) {
+void TextInput::setClipboard(std::function<std::string()> get,
+                             std::function<void(const std::string&)> set) {
   state().getClipboard = std::move(get);
   state().setClipboard = std::move(set);
 }

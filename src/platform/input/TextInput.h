@@ -41,7 +41,8 @@ class TextInput {
   static std::string clipboardText();
   static void setClipboardText(const std::string& text);
   // A backend's clipboard; empty functions go back to the one in memory.
-  static void setClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set);
+  static void setClipboard(std::function<std::string()> get,
+                           std::function<void(const std::string&)> set);
 
   // Whether a ctrl (or, on a Mac keyboard, command) key and a shift key are held now.
   static bool ctrlHeld();

@@ -29,7 +29,8 @@ void GridLayout::rebuild() {
     r->setAnchors({0, 1}, {0, 1});
     r->setPivot({0, 1});
     if (r->sizeDelta() != cellSize) r->setSizeDelta(cellSize);
-    r->setAnchoredPosition({padding + col * (cellSize.x + spacing.x), -(padding + row * (cellSize.y + spacing.y))});
+    r->setAnchoredPosition(
+        {padding + col * (cellSize.x + spacing.x), -(padding + row * (cellSize.y + spacing.y))});
     ++i;
   }
   if (fitContent) {

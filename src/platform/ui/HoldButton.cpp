@@ -12,7 +12,9 @@ void HoldButton::describeMethods(Methods& m) {
   m("Release", this, &HoldButton::release);
 }
 
-bool HoldButton::usable() const { return interactable && isActiveAndEnabled() && groupsInteractable(node()); }
+bool HoldButton::usable() const {
+  return interactable && isActiveAndEnabled() && groupsInteractable(node());
+}
 
 bool HoldButton::press() {
   if (!usable()) return false;

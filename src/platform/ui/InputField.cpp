@@ -58,7 +58,8 @@ void InputField::describeMethods(Methods& m) {
 void InputField::onLoaded() {
   if (characterLimit < 0) characterLimit = 0;
   text = utf8::cleanTyped(text, multiLine);
-  if (characterLimit > 0) text = std::string(utf8::firstCharacters(text, static_cast<size_t>(characterLimit)));
+  if (characterLimit > 0)
+    text = std::string(utf8::firstCharacters(text, static_cast<size_t>(characterLimit)));
   caret_ = anchor_ = std::min(caret_, text.size());
   syncLabel();
 }
@@ -72,7 +73,8 @@ void InputField::onDestroy() {
 
 void InputField::setText(const std::string& t) {
   std::string cleaned = utf8::cleanTyped(t, multiLine);
-  if (characterLimit > 0) cleaned = std::string(utf8::firstCharacters(cleaned, static_cast<size_t>(characterLimit)));
+  if (characterLimit > 0)
+    cleaned = std::string(utf8::firstCharacters(cleaned, static_cast<size_t>(characterLimit)));
   text = std::move(cleaned);
   caret_ = anchor_ = text.size();
   syncLabel();
@@ -112,8 +114,11 @@ void InputField::replaceSelection(std::string_view cleaned) {
   size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
   std::string_view add = cleaned;
   if (characterLimit > 0) {
-    size_t kept = utf8::codePointCount(text) - utf8::codePointCount(std::string_view(text).substr(a, b - a));
-    size_t room = kept >= static_cast<size_t>(characterLimit) ? 0 : static_cast<size_t>(characterLimit) - kept;
+    size_t kept =
+        utf8::codePointCount(text) - utf8::codePointCount(std::string_view(text).substr(a, b - a));
+    size_t room = kept >= static_cast<size_t>(characterLimit)
+                      ? 0
+                      : static_cast<size_t>(characterLimit) - kept;
     add = utf8::firstCharacters(add, room);
   }
   if (add.empty() && a == b) return;
@@ -179,7 +184,8 @@ void InputField::selectAll() {
 void InputField::setCaret(size_t pos, bool extend) {
   pos = std::min(pos, text.size());
   // Onto a character boundary: never inside a code point or before a combining mark.
-  if (pos < text.size() && pos > 0) pos = utf8::previousBoundary(text, utf8::nextBoundary(text, pos));
+  if (pos < text.size() && pos > 0)
+    pos = utf8::previousBoundary(text, utf8::nextBoundary(text, pos));
   caret_ = pos;
   if (!extend) anchor_ = pos;
   lastMove_ = now();
@@ -215,8 +221,9 @@ void InputField::key(std::string_view name, bool ctrl, bool shift) {
       // An arrow without shift collapses the selection to its side.
       return setCaret(left ? std::min(caret_, anchor_) : std::max(caret_, anchor_));
     }
-    size_t to = left ? (ctrl ? utf8::previousWord(text, caret_) : utf8::previousBoundary(text, caret_))
-                     : (ctrl ? utf8::nextWord(text, caret_) : utf8::nextBoundary(text, caret_));
+    size_t to =
+        left ? (ctrl ? utf8::previousWord(text, caret_) : utf8::previousBoundary(text, caret_))
+             : (ctrl ? utf8::nextWord(text, caret_) : utf8::nextBoundary(text, caret_));
     return setCaret(to, shift);
   }
   if (name == "home") return setCaret(ctrl ? 0 : lineStart(text, caret_), shift);
@@ -245,8 +252,12 @@ void InputField::key(std::string_view name, bool ctrl, bool shift) {
 // ---------------------------------------------------------------- caret for drawing
 
 size_t InputField::caretIndex() const { return utf8::codePointIndex(text, caret_); }
-size_t InputField::selectionStartIndex() const { return utf8::codePointIndex(text, std::min(caret_, anchor_)); }
-size_t InputField::selectionEndIndex() const { return utf8::codePointIndex(text, std::max(caret_, anchor_)); }
+size_t InputField::selectionStartIndex() const {
+  return utf8::codePointIndex(text, std::min(caret_, anchor_));
+}
+size_t InputField::selectionEndIndex() const {
+  return utf8::codePointIndex(text, std::max(caret_, anchor_));
+}
 
 bool InputField::caretVisible() const {
   if (!focused_) return false;

@@ -31,7 +31,9 @@ class Label;
 class TextEvent {
  public:
   std::vector<BoundCall> bound;
-  void addListener(std::function<void(const std::string&)> fn) { listeners_.push_back(std::move(fn)); }
+  void addListener(std::function<void(const std::string&)> fn) {
+    listeners_.push_back(std::move(fn));
+  }
   void removeAllListeners() { listeners_.clear(); }
   void invoke(const std::string& text) const;
   void describe(Fields& f) { f("calls", bound); }

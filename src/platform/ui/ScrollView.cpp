@@ -42,7 +42,8 @@ void ScrollView::clamp() {
   if (!c) return;
   Vec2 range = scrollRange();
   Vec2 p = c->anchoredPosition();
-  Vec2 q{horizontal ? std::clamp(p.x, -range.x, 0.0f) : p.x, vertical ? std::clamp(p.y, 0.0f, range.y) : p.y};
+  Vec2 q{horizontal ? std::clamp(p.x, -range.x, 0.0f) : p.x,
+         vertical ? std::clamp(p.y, 0.0f, range.y) : p.y};
   if (q != p) c->setAnchoredPosition(q);
 }
 

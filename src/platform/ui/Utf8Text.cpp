@@ -33,7 +33,8 @@ char32_t decode(std::string_view s, size_t pos, size_t& length) {
     if (k == 1) {
       const char32_t lowest = min >> (6 * (n - 1));
       const char32_t highest = n == 3 ? (0x10FFFF >> 12) : (n == 2 ? 0xFFFF >> 6 : 0x7FF);
-      if (next < lowest || next > highest || (n == 2 && next >= (0xD800 >> 6) && next <= (0xDFFF >> 6))) {
+      if (next < lowest || next > highest ||
+          (n == 2 && next >= (0xD800 >> 6) && next <= (0xDFFF >> 6))) {
         length = 1;
         return 0xFFFD;
       }
@@ -112,7 +113,9 @@ char32_t at(std::string_view s, size_t pos) {
 }
 
 bool isWordChar(char32_t cp) {
-  return cp > 0x7F ? cp != 0xFFFD : ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || cp == '_');
+  return cp > 0x7F ? cp != 0xFFFD
+                   : ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') ||
+                      (cp >= 'A' && cp <= 'Z') || cp == '_');
 }
 }  // namespace
 
