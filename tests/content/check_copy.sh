@@ -20,8 +20,9 @@ fresh_copy
 sed -i '0,/"detail": "details\/piston.json"/s//"detail": "details\/crankshaft.json"/' "$work/assets/scenes/ExplodedViewer2.json"
 expect_failure "part lists that disagree" "assets/scenes/ExplodedViewer2.json"
 
-# The piston's own Malay title differs from its Detail's.
+# The piston's own Malay title differs from its Detail's (the texts are its Detail's unless the
+# part sets its own).
 fresh_copy
-sed -i '0,/"name": "Omboh"/s//"name": "Omboh Enjin"/' "$work/assets/scenes/Scan v3.json"
+sed -i '0,/"detail": "details\/piston.json",/s//"detail": "details\/piston.json", "language": [{"name": "Piston", "description": "Moves"}, {"name": "Omboh Enjin", "description": "Bergerak"}],/' "$work/assets/scenes/Scan v3.json"
 expect_failure "a part whose texts differ from its Detail" "assets/scenes/Scan v3.json"
 echo "the check fails on both copies, naming the file"
