@@ -783,7 +783,7 @@ void quizStrokeLength(cairo_t* cr, int w, int h) {
 using Draw = std::function<void(cairo_t*, int lang, const DiagramLabels&, std::vector<std::string>&,
                                 int w, int h)>;
 
-struct Spec {
+struct Drawing {
   std::string stem;
   int width, height;
   bool labelled;  // drawn once per language
@@ -797,8 +797,8 @@ Draw labelled(void (*fn)(const Picture&, int, int)) {
   };
 }
 
-const std::vector<Spec>& specs() {
-  static const std::vector<Spec> s = {
+const std::vector<Drawing>& drawingList() {
+  static const std::vector<Drawing> s = {
       {"four_strokes", 1600, 760, true, labelled(fourStrokes)},
       {"engine_parts", 1400, 800, true, labelled(engineParts)},
       {"valve_timing", 1400, 800, true, labelled(valveTiming)},
@@ -821,7 +821,7 @@ const std::vector<Spec>& specs() {
 
 std::vector<DiagramFile> diagramFiles() {
   std::vector<DiagramFile> out;
-  for (const Spec& s : specs()) {
+  for (const Drawing& s : drawingList()) {
     if (s.labelled) {
       out.push_back({s.stem + "_en.png", s.width, s.height});
       out.push_back({s.stem + "_ms.png", s.width, s.height});
@@ -837,7 +837,7 @@ bool writeDiagrams(const std::string& dir, const DiagramLabels& labels, std::ost
   std::filesystem::create_directories(dir, ec);
   bool ok = true;
   std::vector<std::string> missing;
-  for (const Spec& s : specs()) {
+  for (const Drawing& s : drawingList()) {
     const int languages = s.labelled ? 2 : 1;
     for (int lang = 0; lang < languages; ++lang) {
       const std::string name =
