@@ -10,7 +10,7 @@ namespace el {
 
 namespace {
 
-// The largest span the clock counts to: 2^63 ticks of 100 ns, about 29 227 years.
+// The largest span the clock counts to, about 29 227 years.
 constexpr double kMaxSeconds = 922337203685.4775807;
 
 std::string padded(std::int64_t v, int digits) {
@@ -33,7 +33,7 @@ std::string TextTweenExtensions::FormatClock(double seconds, const std::string& 
   const std::int64_t hours = (totalSeconds / 3600) % 24;
   const std::int64_t minutes = (totalSeconds / 60) % 60;
   const std::int64_t secs = totalSeconds % 60;
-  const std::int64_t fraction7 = (ms % 1000) * 10000;  // in 100-ns ticks, 7 digits
+  const std::int64_t fraction7 = (ms % 1000) * 10000;  // seven fraction digits
 
   std::string out = negative && ms > 0 ? "-" : "";
   for (size_t i = 0; i < format.size();) {
