@@ -15,6 +15,8 @@
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
 #include "motion/MotionTypes.h"
+#include "learn/LearnTypes.h"
+#include "quiz/QuizTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/ShellTypes.h"
 #include "viewer/ViewerTypes.h"
@@ -34,6 +36,8 @@ void registerAllTypes() {
   registerScanTypes();
   registerViewerTypes();
   registerMotionTypes();
+  registerQuizTypes();
+  registerLearnTypes();
 }
 
 namespace {

@@ -305,6 +305,8 @@ void registerCameraCommands();
 // Animation, particle, transform, audio-progress and development commands
 // (ScenarioMotionCommands.cpp).
 void registerMotionCommands();
+// Text fields, hold buttons and scroll views (ScenarioTextCommands.cpp).
+void registerTextCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -315,6 +317,7 @@ void registerBuiltinCommands() {
   registerArCommands();
   registerCameraCommands();
   registerMotionCommands();
+  registerTextCommands();
   registerScreenCommands();
 
   R::addCommand(

@@ -52,6 +52,8 @@ void registerBuiltinCommands();
 void registerArCommands();
 // The screenshot command (ScenarioScreenCommands.cpp).
 void registerScreenCommands();
+// Text field, hold button and scroll view commands (ScenarioTextCommands.cpp).
+void registerTextCommands();
 // One line of help per command.
 std::string commandHelp();
 

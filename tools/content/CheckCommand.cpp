@@ -7,6 +7,7 @@
 #include "platform/core/Runtime.h"
 #include "tools/content/ContentFiles.h"
 #include "tools/content/ClipChecks.h"
+#include "tools/content/LearnChecks.h"
 #include "tools/content/LayoutChecks.h"
 #include "tools/content/SceneViews.h"
 
@@ -155,6 +156,8 @@ constexpr Check kChecks[] = {
     {"part records", [](CheckRun& r) { checkPartRecords(r.content, r.views, r.reporter()); }},
     {"video links", [](CheckRun& r) { checkVideoLinks(r.content, r.views, r.reporter()); }},
     {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
+    {"topics and quizzes",
+     [](CheckRun& r) { checkLearningContent(r.content, r.root, r.reporter()); }},
     {"animation clips",
      [](CheckRun& r) { checkAnimationClips(r.content, r.root, r.reporter()); }},
     {"pictures",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "RenderFixture.h"
@@ -126,6 +127,56 @@ TEST_F(FieldRenderTest, ParagraphsFittedByTheFontsMeasureAreDrawnWhole) {
   rectOf(n)->setSizeDelta({150, h - 19});
   draw();
   EXPECT_GT(count(0, 0, W, 60), 0);
+}
+
+}  // namespace
+}  // namespace el::desktop
+
+namespace el::desktop {
+namespace {
+
+// SDL's text events reach the focused field in order; a held key's repeats edit; other events
+// are the input mapper's.
+TEST(TextInputBridgeTest, TextCompositionAndRepeatsReachTheFocusedField) {
+  Log::setEcho(false);
+  Input::reset();
+  TextInput::reset();
+  Runtime rt;
+  rt.setSceneSource({{"S"}, [](const std::string&, Scene&) { return true; }});
+  ASSERT_TRUE(rt.loadNow("S"));
+  Node* n = rt.activeScene()->createRoot("Field");
+  n->addComponent<RectTransform>();
+  auto* field = n->addComponent<InputField>();
+  field->ActivateInputField();
+
+  TextInputBridge bridge;
+  std::function<void()> deliver;
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "ome");
+  ASSERT_TRUE(bridge.take(e, deliver));
+  deliver();
+  EXPECT_EQ(TextInput::composition(), "ome");
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "omboh \xC3\xA9");
+  ASSERT_TRUE(bridge.take(e, deliver));
+  deliver();
+  EXPECT_EQ(field->text, "omboh \xC3\xA9");
+  EXPECT_EQ(TextInput::composition(), "") << "committed text ends the composition";
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.repeat = 1;
+  e.key.keysym.sym = SDLK_BACKSPACE;
+  ASSERT_TRUE(bridge.take(e, deliver));
+  deliver();
+  deliver();
+  EXPECT_EQ(field->text, "omboh");
+  e.key.repeat = 0;
+  EXPECT_FALSE(bridge.take(e, deliver)) << "a first press is the mapper's, through Input";
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  EXPECT_FALSE(bridge.take(e, deliver));
 }
 
 }  // namespace
