@@ -10,6 +10,7 @@
 #include "platform/store/Settings.h"
 #include "platform/tween/Easing.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
@@ -64,6 +65,16 @@ void QuizBase::setText(const Ref<Label>& label, const std::string& text) {
   if (Label* l = label.get()) l->setText(text);
 }
 
+void QuizBase::setNavCaption(const Ref<Label>& label, const std::string& text) {
+  setText(label, text);
+  // A page button without a caption does nothing there: it is not shown as a blank button.
+  for (Node* n = label ? label->node() : nullptr; n; n = n->parent())
+    if (n->getComponent<Button>()) {
+      n->setActive(!text.empty());
+      return;
+    }
+}
+
 void QuizBase::setActive(const Ref<Node>& n, bool active) {
   if (Node* p = n.get()) p->setActive(active);
 }
@@ -78,15 +89,15 @@ void QuizBase::showPicture(const Ref<Picture>& picture) {
 
 void QuizBase::pageCaptions(int index) {
   setText(pageNumber, std::to_string(index + 1));
-  setText(nextLabel, caption(index + 1 == questionCount() ? "Finish" : "Next"));
-  setText(prevLabel, currentQuestion != 0 ? caption("Previous") : std::string());
+  setNavCaption(nextLabel, caption(index + 1 == questionCount() ? "Finish" : "Next"));
+  setNavCaption(prevLabel, currentQuestion != 0 ? caption("Previous") : std::string());
   setActive(resetButton, false);
 }
 
 void QuizBase::endPageCaptions() {
-  setText(prevLabel, caption("Previous"));
+  setNavCaption(prevLabel, caption("Previous"));
   setActive(resetButton, true);
-  setText(nextLabel, "");
+  setNavCaption(nextLabel, "");
   showPicture(nullptr);
   setText(pageNumber, caption("END"));
 }
@@ -111,8 +122,8 @@ bool QuizBase::open(const char* kind) {
     GenerateGridNav();
     setText(questionLabel, caption("This quiz has no questions yet."));
     setText(pageNumber, "");
-    setText(nextLabel, "");
-    setText(prevLabel, "");
+    setNavCaption(nextLabel, "");
+    setNavCaption(prevLabel, "");
     showPicture(nullptr);
     setActive(resetButton, false);
     return false;

@@ -73,6 +73,8 @@ class QuizBase : public Component {
   void slideHomeButtonIn(Ref<RectTransform> homeButton);
   std::string caption(const std::string& english) const;
   void setText(const Ref<Label>& label, const std::string& text);
+  // Next or Previous: the caption, and the button shown only while it has one.
+  void setNavCaption(const Ref<Label>& label, const std::string& text);
   void showPicture(const Ref<Picture>& picture);
   void setActive(const Ref<Node>& node, bool active);
   void hideGrid() { setActive(gridNav, false); }

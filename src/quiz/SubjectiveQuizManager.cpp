@@ -72,7 +72,7 @@ void SubjectiveQuizManager::ShowEvaluation() {
   if (questionCount() == 0) return;
   setActive(resetButton, true);
   setText(questionLabel, caption("Please submit your answers to your instructor for evaluation"));
-  setText(nextLabel, "");
+  setNavCaption(nextLabel, "");
   showPicture(nullptr);
   setText(pageNumber, caption("END"));
 }
