@@ -3,17 +3,17 @@
 # gives. `scripts/check-format.sh --fix` formats them in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${1:-}" = "--fix" ]; then
-  clang-format -i "${files[@]}"
+  git ls-files -z '*.cpp' '*.h' | xargs -0 -n 16 -P "$jobs" clang-format -i
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-done
-if [ ${#bad[@]} -ne 0 ]; then
+# clang-format exits non-zero on every file that differs; the list is what counts here.
+bad=$(git ls-files -z '*.cpp' '*.h' |
+      { xargs -0 -n 16 -P "$jobs" clang-format --dry-run --Werror 2>&1 || true; } |
+      sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+if [ -n "$bad" ]; then
   echo "These files are not formatted as .clang-format says (scripts/check-format.sh --fix):"
-  printf '  %s\n' "${bad[@]}"
+  printf '  %s\n' $bad
   exit 1
 fi
