@@ -38,6 +38,7 @@ void Anchor::describe(Fields& f) {
   f("colorToReplace", colorToReplace);
   f("projectColorDark", projectColorDark);
   f("colorToReplaceDark", colorToReplaceDark);
+  f("notice", notice);
 }
 
 void Anchor::describeMethods(Methods& m) {
@@ -49,6 +50,7 @@ void Anchor::describeMethods(Methods& m) {
   m("MiddleTopAnchor", this, &Anchor::MiddleTopAnchor);
   m("FixButtonOnResize", this, &Anchor::FixButtonOnResize);
   m("ExitApp", this, &Anchor::ExitApp);
+  m("ShowNotice", this, &Anchor::ShowNotice);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -102,6 +104,7 @@ Task Anchor::StartUp() {
 void Anchor::GoHome() {
   homeShown_ = false;
   tweens().killAll();
+  if (notice) notice->node()->setActive(false);  // its fade was among the tweens
   if (bg) tweenAnchorPosX(bg.get(), 0, loadingAnimationDuration).setEase(Ease::OutExpo);
   startTask(DelayedLoadScene("Home", loadingAnimationDuration));
 }
@@ -153,9 +156,9 @@ void Anchor::AnimateSplashOut(std::string sceneName) {
     sceneName += "_my";
   if (sceneName == "Scan v3") Prefs::DeleteKey("chosenPart");
   if (!SceneManager::exists(sceneName)) {
-    // Asked anyway so the log says which scene is missing; the home screen stays as it is
-    // instead of turning into a splash that never leads anywhere.
-    SceneManager::loadSceneAsync(sceneName);
+    // The home screen stays as it is instead of turning into a splash that never leads
+    // anywhere, and says so.
+    LoadSceneOrNotice(sceneName, node());
     return;
   }
   ReturnToSplash([sceneName] { SceneManager::loadSceneAsync(sceneName); });
@@ -249,6 +252,31 @@ void Anchor::layOut() {
   Vec2 at = bg->anchoredPosition();
   if (!tweens().isTweening(bg.get()) && at.x + oldWidth <= 0)
     bg->setAnchoredPosition({at.x - (bgWidth - oldWidth), at.y});
+}
+
+void Anchor::ShowNotice() {
+  if (!notice) return;
+  Node* n = notice->node();
+  auto* group = n->getComponent<CanvasGroup>();
+  n->setActive(true);
+  if (!group) return;
+  tweens().kill(group);
+  group->alpha = 1;
+  tweenFade(group, 0, kNoticeFade).setDelay(kNoticeShown).onComplete([n] { n->setActive(false); });
+}
+
+bool Anchor::LoadSceneOrNotice(const std::string& sceneName, const Node* context) {
+  if (SceneManager::exists(sceneName)) {
+    SceneManager::loadSceneAsync(sceneName);
+    return true;
+  }
+  // Asked anyway so the log says which scene is missing.
+  SceneManager::loadSceneAsync(sceneName);
+  if (Instance)
+    Instance->ShowNotice();
+  else
+    Log::warning("No shell to show that \"" + sceneName + "\" cannot be opened", context);
+  return false;
 }
 
 void Anchor::ExitApp() {
