@@ -4,6 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/input/BackKey.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/EaseField.h"
 #include "platform/ui/CanvasGroup.h"
@@ -39,6 +40,7 @@ void Anchor::describe(Fields& f) {
   f("projectColorDark", projectColorDark);
   f("colorToReplaceDark", colorToReplaceDark);
   f("notice", notice);
+  f("quitConfirm", quitConfirm);
 }
 
 void Anchor::describeMethods(Methods& m) {
@@ -51,6 +53,8 @@ void Anchor::describeMethods(Methods& m) {
   m("FixButtonOnResize", this, &Anchor::FixButtonOnResize);
   m("ExitApp", this, &Anchor::ExitApp);
   m("ShowNotice", this, &Anchor::ShowNotice);
+  m("AskToQuit", this, &Anchor::AskToQuit);
+  m("CloseQuitConfirm", this, &Anchor::CloseQuitConfirm);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -64,9 +68,20 @@ void Anchor::onCreate() {
   if (Node* p = node()->parent()) SceneManager::dontDestroyOnLoad(p);
 }
 
-void Anchor::onStart() { startTask(StartUp()); }
+void Anchor::onStart() {
+  // The last word on the back key: a screen with no step of its own goes home, and Home asks
+  // whether to quit. The open question itself is a panel, closed first.
+  BackKey::add(this, BackLevel::App, [this] { return Back(); });
+  BackKey::add(this, BackLevel::Panel, [this] {
+    if (!quitConfirm || !quitConfirm->node()->activeSelf()) return false;
+    CloseQuitConfirm();
+    return true;
+  });
+  startTask(StartUp());
+}
 
 void Anchor::onDestroy() {
+  BackKey::remove(this);
   if (Instance.get() == this) Instance.reset();
 }
 
@@ -103,6 +118,7 @@ Task Anchor::StartUp() {
 
 void Anchor::GoHome() {
   homeShown_ = false;
+  CloseQuitConfirm();
   tweens().killAll();
   if (notice) notice->node()->setActive(false);  // its fade was among the tweens
   if (bg) tweenAnchorPosX(bg.get(), 0, loadingAnimationDuration).setEase(Ease::OutExpo);
@@ -277,6 +293,24 @@ bool Anchor::LoadSceneOrNotice(const std::string& sceneName, const Node* context
   else
     Log::warning("No shell to show that \"" + sceneName + "\" cannot be opened", context);
   return false;
+}
+
+bool Anchor::Back() {
+  if (SceneManager::activeSceneName() != "Home") {
+    GoHome();
+    return true;
+  }
+  // On the way in or out of the home screen the press is spent on nothing.
+  if (homeShown_) AskToQuit();
+  return true;
+}
+
+void Anchor::AskToQuit() {
+  if (quitConfirm) quitConfirm->node()->setActive(true);
+}
+
+void Anchor::CloseQuitConfirm() {
+  if (quitConfirm) quitConfirm->node()->setActive(false);
 }
 
 void Anchor::ExitApp() {

@@ -40,6 +40,8 @@ class Anchor final : public Component {
   // The short message shown over any screen when a scene cannot be opened (a rect with a canvas
   // group, inactive until shown; its label follows the language).
   Ref<RectTransform> notice;
+  // The small panel that asks whether to quit (inactive until the back key is pressed on Home).
+  Ref<RectTransform> quitConfirm;
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -66,6 +68,8 @@ class Anchor final : public Component {
   void ExitApp();
   // Shows `notice` at once and fades it out after kNoticeShown seconds.
   void ShowNotice();
+  void AskToQuit();
+  void CloseQuitConfirm();
   // Opens `sceneName` at once when it exists; otherwise logs it and shows the notice (through the
   // live shell, when there is one). True when the scene loads.
   static bool LoadSceneOrNotice(const std::string& sceneName, const Node* context);
@@ -75,6 +79,7 @@ class Anchor final : public Component {
 
  private:
   Task StartUp();
+  bool Back();
   void tweenRightOffset(float from, float to, double duration);
   float homeLogoHeight() const;
   float homeLogoY(float height) const;
