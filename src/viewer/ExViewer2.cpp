@@ -131,7 +131,7 @@ void ExViewer2::onDestroy() {
 // ---------------------------------------------------------------- start-up
 
 void ExViewer2::Initialize() {
-  Log::info(std::to_string(partIndex));
+  Log::info("Exploded viewer: part " + std::to_string(partIndex));
   if (partIndex < 1 || partIndex > static_cast<int>(parts.size())) {
     Log::error("The viewer has no part " + std::to_string(partIndex) + " (it lists " +
                    std::to_string(parts.size()) + ")",
