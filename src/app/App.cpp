@@ -91,6 +91,7 @@ App::~App() { stop(); }
 
 bool App::start() {
   Log::setEcho(!options_.quiet);
+  Log::setEchoLevel(options_.verbose ? LogLevel::Info : LogLevel::Warning);
   Application::setBuildFlags({options_.editor, options_.development, false});
   registerAllTypes();
   resetArPlatformState();  // a second app in one process (tests) starts with a clean tracker
@@ -101,6 +102,9 @@ bool App::start() {
   // goes on in memory; the signal's default would end the app.
   std::signal(SIGXFSZ, SIG_IGN);
   settings_->openInDataFolder();
+  if (options_.language >= 0) settings_->setInt("language", options_.language);
+  // The whole log of the last run, info lines included, for when something went wrong.
+  if (ensureDataFolder()) Log::setFile(dataFolder() / "enginelab.log");
   setCurrentSettings(settings_.get());
 
   content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets);
@@ -171,6 +175,7 @@ void App::stop() {
   setCurrentContent(nullptr);
   setCurrentSettings(nullptr);
   if (settings_) settings_->close();
+  Log::setFile({});
   started_ = false;
 }
 

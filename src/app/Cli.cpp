@@ -32,36 +32,42 @@ bool toSize(const std::string& s, int& w, int& h) {
 
 std::string usage() {
   return "usage: enginelab [OPTIONS]\n"
-         "       enginelab content label|number|check [DIR]\n"
-         "       enginelab narration [--assets DIR] [--jobs N] [--force]\n"
-         "       enginelab markers --out FILE.pdf [--png]\n"
-         "       enginelab pictures generate DIR | sheet FILE [DIR] | rate FILE...\n"
+         "       enginelab COMMAND [ARGUMENTS]\n"
          "\n"
-         "Runs EngineLab, the four-stroke engine AR lessons, on the \"Home\" scene.\n"
+         "EngineLab: the parts of a four-stroke engine and how it works, in English and Malay.\n"
          "\n"
+         "  --window WxH          open the window at this size (default: fitted to the screen)\n"
+         "  --fullscreen          open the window full screen\n"
+         "  --camera auto|N|FILE|virtual\n"
+         "                        the camera: the first webcam (else the virtual one), webcam N,\n"
+         "                        a video or image file, or the virtual camera (default: auto)\n"
+         "  --language en|ms      start in English or Malay (kept for the next start)\n"
+         "  --help                show this help\n"
+         "  --version             show the version\n"
+         "\n"
+         "Commands (enginelab COMMAND --help for their arguments):\n"
+         "  markers               write the printable sheet of markers and pictures (PDF)\n"
+         "  pictures              draw, lay out or rate the part pictures\n"
+         "  content               check or renumber the content under assets/\n"
+         "  narration             speak the narration clips of the parts\n"
+         "\n"
+         "For developers:\n"
          "  --headless            run without a window on a simulated clock\n"
          "  --backend NAME        pick a backend by name (headless, ...)\n"
          "  --scene NAME          start on this scene instead of \"Home\"\n"
          "  --frames N            stop after N frames\n"
-         "  --script FILE         run a scenario script (see docs/scenarios.md)\n"
-         "  --data-dir DIR        keep settings and files in DIR\n"
+         "  --script FILE         run a scenario script (--help-scenarios lists its commands)\n"
+         "  --data-dir DIR        keep settings, the log and files in DIR\n"
          "  --assets DIR          read the content from DIR\n"
-         "  --camera auto|N|FILE|virtual\n"
-         "                        the tracker's camera: the first webcam (else the virtual\n"
-         "                        camera), webcam N, a video or image file, or the virtual\n"
-         "                        camera (default: auto; headless and scripted runs use the\n"
-         "                        script's tracker unless this is given)\n"
          "  --frame-time SECONDS  length of a simulated frame (default 1/60)\n"
-         "  --screen WxH          size of the screen (default 1920x1080)\n"
-         "  --window WxH          same as --screen\n"
-         "  --fullscreen          open the window full screen\n"
+         "  --screen WxH          size of the screen (default 1920x1080); same as --window\n"
          "  --screenshot-at SECONDS:FILE\n"
          "                        write a PNG of the frame at that time (repeatable)\n"
          "  --editor              run as in the content editor\n"
          "  --development         run as a development build\n"
+         "  --verbose             echo the info lines of the log too\n"
          "  --quiet               do not echo the log on stderr\n"
-         "  --help                show this help\n"
-         "  --version             show the version\n";
+         "  --help-scenarios      list the scenario script commands\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -81,6 +87,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
+    else if (a == "--help-scenarios")
+      o.helpScenarios = true;
     else if (a == "--version")
       o.version = true;
     else if (a == "--editor")
@@ -91,6 +99,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     else if (a == "--quiet")
       o.quiet = true;
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (a == "--backend") {
       if (!value(o.backend)) return std::nullopt;
     } else if (a == "--scene") {
@@ -101,6 +111,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--assets") {
       if (!value(o.assets)) return std::nullopt;
+    } else if (a == "--language") {
+      if (!value(v)) return std::nullopt;
+      if (v == "en")
+        o.language = 0;
+      else if (v == "ms" || v == "my")
+        o.language = 1;
+      else {
+        error = "--language needs en (English) or ms (Malay), not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--camera") {
       if (!value(o.camera)) return std::nullopt;
       if (o.camera.empty()) {

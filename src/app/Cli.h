@@ -11,6 +11,8 @@ namespace el::app {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool helpScenarios = false;
+  int language = -1;  // --language: 0 English, 1 Malay, stored at start; -1 keeps the stored one
   bool version = false;
   std::string backend;  // empty: the first that opens
   std::string scene;    // empty: build index 0 ("Home")
@@ -23,7 +25,8 @@ struct Options {
   bool editor = false;
   bool development = false;
   bool fullscreen = false;
-  bool quiet = false;  // no log echo on stderr
+  bool quiet = false;    // no log echo on stderr
+  bool verbose = false;  // echo the info lines too (warnings and errors are always echoed)
   // --camera auto|N|FILE|virtual. Empty (not given): auto in a window, the scripted tracker feed
   // when headless or running a script (scenarios say what the camera sees).
   std::string camera;

@@ -80,7 +80,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opts->help) {
-    std::cout << el::app::usage() << "\nScenario commands:\n" << el::app::commandHelp();
+    std::cout << el::app::usage();
+    return 0;
+  }
+  if (opts->helpScenarios) {
+    std::cout << "Scenario script commands (enginelab --headless --script FILE; see "
+                 "docs/scenarios.md):\n"
+              << el::app::commandHelp();
     return 0;
   }
   if (opts->version) {

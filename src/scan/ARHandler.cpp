@@ -8,7 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
+#include "platform/input/BackKey.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,22 +110,22 @@ void ARHandler::onStart() {
   trackables.clear();
   for (Trackable* t : tracker().trackables()) trackables.emplace_back(t);
   if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
+  BackKey::add(this, BackLevel::Screen, [this] { return Back(); });
   int k = Prefs::GetInt("chosenPart", 0);
   EnableScan(true);
   if (k >= 1 && static_cast<size_t>(k) <= engineParts.size())
     OnReturn(engineParts[static_cast<size_t>(k - 1)]);
 }
 
+bool ARHandler::Back() {
+  if (activePart)
+    EnableScan(true);
+  else
+    GoHome();
+  return true;
+}
+
 void ARHandler::onFrame() {
-  // The back key, as in the coded-marker scanner: a part shown is put away and scanning starts
-  // afresh; with nothing shown it goes home.
-  if (Input::GetKeyDown("escape")) {
-    if (activePart)
-      EnableScan(true);
-    else
-      GoHome();
-    return;
-  }
   if (!isScanning || !ARCamera) return;
   // The picture under the centre of the view: only tracked pictures have their collider on.
   RaycastHit hit;
@@ -134,6 +134,7 @@ void ARHandler::onFrame() {
 }
 
 void ARHandler::onDestroy() {
+  BackKey::remove(this);
   if (markerManager) {
     markerManager->unregisterMarkerFound(foundSub_);
     markerManager->unregisterMarkerLost(lostSub_);

@@ -75,6 +75,8 @@ class ARHandler final : public Component {
   void onCreate() override;
   void onStart() override;
   void onFrame() override;
+  // The back key: a part shown is put away and scanning starts afresh; with nothing shown, home.
+  bool Back();
   void onDestroy() override;
   void onQuit() override;
 

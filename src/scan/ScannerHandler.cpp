@@ -9,7 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
+#include "platform/input/BackKey.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -86,6 +86,7 @@ void ScannerHandler::onStart() {
   details.useAutoNarration = Prefs::GetInt("autoNarration", 0) == 1;
   details.localization = Prefs::GetInt("language", 0);
   if (homeButton) tweenAnchorPosX(homeButton.get(), 0, 0.5).setEase(Ease::OutCubic).setDelay(1.5);
+  BackKey::add(this, BackLevel::Screen, [this] { return Back(); });
   int chosen = Prefs::GetInt("chosenPart", -1);
   if (chosen < 0) {
     StartScan();
@@ -100,20 +101,21 @@ void ScannerHandler::onStart() {
   }
 }
 
-void ScannerHandler::onFrame() {
-  if (!Input::GetKeyDown("escape")) return;
+bool ScannerHandler::Back() {
   if (activePart) {
     StartScan();
-    return;
+    return true;
   }
   auto animators = findObjectsOfType<ScanAnimator>(false);
   if (!animators.empty())
     animators.front()->GoHome();
   else
     GoHome();  // a scene without its curtain: the scanner's own way home
+  return true;
 }
 
 void ScannerHandler::onDestroy() {
+  BackKey::remove(this);
   if (!markerManager) return;
   markerManager->unregisterMarkerFound(foundSub_);
   markerManager->unregisterMarkerLost(lostSub_);

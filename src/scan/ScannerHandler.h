@@ -62,7 +62,8 @@ class ScannerHandler : public Component, public content::PartListSource {
 
   // ---- lifecycle
   void onStart() override;
-  void onFrame() override;  // the back key
+  // The back key: a part shown is put away and scanning starts afresh; with nothing shown, home.
+  bool Back();
   void onDestroy() override;
   void onQuit() override;
 

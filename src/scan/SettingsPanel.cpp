@@ -4,6 +4,7 @@
 
 #include "content/Captions.h"
 #include "platform/core/Log.h"
+#include "platform/input/BackKey.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Easing.h"
 #include "platform/ui/Label.h"
@@ -43,6 +44,12 @@ void SettingsPanel::onStart() {
   if (!handler) Log::warning("The settings panel has no scanner to set", node());
   showNarration(handler && handler->details.useAutoNarration);
   node()->setLocalScale(Vec3::zero());  // closed
+  // The back key closes the panel while it is open (or opening).
+  BackKey::add(this, BackLevel::Panel, [this] {
+    if (node()->localScale().x < 0.5f) return false;
+    ClosePanel();
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- opening and closing

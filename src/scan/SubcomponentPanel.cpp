@@ -1,5 +1,6 @@
 #include "scan/SubcomponentPanel.h"
 
+#include "platform/input/BackKey.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
@@ -20,7 +21,16 @@ void SubcomponentPanel::describeMethods(Methods& m) {
   m("TogglePanel", this, &SubcomponentPanel::TogglePanel);
 }
 
-void SubcomponentPanel::onStart() { buttonRect = rectOf(node()); }
+void SubcomponentPanel::onStart() {
+  buttonRect = rectOf(node());
+  // The back key closes the open menu, leaving its button.
+  BackKey::add(this, BackLevel::Panel, [this] {
+    RectTransform* r = rect();
+    if (!r || panelWidth <= 0 || r->anchoredPosition().x > -panelWidth * 0.5f) return false;
+    ClosePanel();
+    return true;
+  });
+}
 
 RectTransform* SubcomponentPanel::rect() {
   if (!buttonRect) buttonRect = rectOf(node());

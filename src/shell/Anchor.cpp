@@ -4,6 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/input/BackKey.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/EaseField.h"
 #include "platform/ui/CanvasGroup.h"
@@ -38,6 +39,8 @@ void Anchor::describe(Fields& f) {
   f("colorToReplace", colorToReplace);
   f("projectColorDark", projectColorDark);
   f("colorToReplaceDark", colorToReplaceDark);
+  f("notice", notice);
+  f("quitConfirm", quitConfirm);
 }
 
 void Anchor::describeMethods(Methods& m) {
@@ -49,6 +52,9 @@ void Anchor::describeMethods(Methods& m) {
   m("MiddleTopAnchor", this, &Anchor::MiddleTopAnchor);
   m("FixButtonOnResize", this, &Anchor::FixButtonOnResize);
   m("ExitApp", this, &Anchor::ExitApp);
+  m("ShowNotice", this, &Anchor::ShowNotice);
+  m("AskToQuit", this, &Anchor::AskToQuit);
+  m("CloseQuitConfirm", this, &Anchor::CloseQuitConfirm);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -62,9 +68,20 @@ void Anchor::onCreate() {
   if (Node* p = node()->parent()) SceneManager::dontDestroyOnLoad(p);
 }
 
-void Anchor::onStart() { startTask(StartUp()); }
+void Anchor::onStart() {
+  // The last word on the back key: a screen with no step of its own goes home, and Home asks
+  // whether to quit. The open question itself is a panel, closed first.
+  BackKey::add(this, BackLevel::App, [this] { return Back(); });
+  BackKey::add(this, BackLevel::Panel, [this] {
+    if (!quitConfirm || !quitConfirm->node()->activeSelf()) return false;
+    CloseQuitConfirm();
+    return true;
+  });
+  startTask(StartUp());
+}
 
 void Anchor::onDestroy() {
+  BackKey::remove(this);
   if (Instance.get() == this) Instance.reset();
 }
 
@@ -101,7 +118,9 @@ Task Anchor::StartUp() {
 
 void Anchor::GoHome() {
   homeShown_ = false;
+  CloseQuitConfirm();
   tweens().killAll();
+  if (notice) notice->node()->setActive(false);  // its fade was among the tweens
   if (bg) tweenAnchorPosX(bg.get(), 0, loadingAnimationDuration).setEase(Ease::OutExpo);
   startTask(DelayedLoadScene("Home", loadingAnimationDuration));
 }
@@ -153,9 +172,9 @@ void Anchor::AnimateSplashOut(std::string sceneName) {
     sceneName += "_my";
   if (sceneName == "Scan v3") Prefs::DeleteKey("chosenPart");
   if (!SceneManager::exists(sceneName)) {
-    // Asked anyway so the log says which scene is missing; the home screen stays as it is
-    // instead of turning into a splash that never leads anywhere.
-    SceneManager::loadSceneAsync(sceneName);
+    // The home screen stays as it is instead of turning into a splash that never leads
+    // anywhere, and says so.
+    LoadSceneOrNotice(sceneName, node());
     return;
   }
   ReturnToSplash([sceneName] { SceneManager::loadSceneAsync(sceneName); });
@@ -249,6 +268,49 @@ void Anchor::layOut() {
   Vec2 at = bg->anchoredPosition();
   if (!tweens().isTweening(bg.get()) && at.x + oldWidth <= 0)
     bg->setAnchoredPosition({at.x - (bgWidth - oldWidth), at.y});
+}
+
+void Anchor::ShowNotice() {
+  if (!notice) return;
+  Node* n = notice->node();
+  auto* group = n->getComponent<CanvasGroup>();
+  n->setActive(true);
+  if (!group) return;
+  tweens().kill(group);
+  group->alpha = 1;
+  tweenFade(group, 0, kNoticeFade).setDelay(kNoticeShown).onComplete([n] { n->setActive(false); });
+}
+
+bool Anchor::LoadSceneOrNotice(const std::string& sceneName, const Node* context) {
+  if (SceneManager::exists(sceneName)) {
+    SceneManager::loadSceneAsync(sceneName);
+    return true;
+  }
+  // Asked anyway so the log says which scene is missing.
+  SceneManager::loadSceneAsync(sceneName);
+  if (Instance)
+    Instance->ShowNotice();
+  else
+    Log::warning("No shell to show that \"" + sceneName + "\" cannot be opened", context);
+  return false;
+}
+
+bool Anchor::Back() {
+  if (SceneManager::activeSceneName() != "Home") {
+    GoHome();
+    return true;
+  }
+  // On the way in or out of the home screen the press is spent on nothing.
+  if (homeShown_) AskToQuit();
+  return true;
+}
+
+void Anchor::AskToQuit() {
+  if (quitConfirm) quitConfirm->node()->setActive(true);
+}
+
+void Anchor::CloseQuitConfirm() {
+  if (quitConfirm) quitConfirm->node()->setActive(false);
 }
 
 void Anchor::ExitApp() {

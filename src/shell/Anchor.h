@@ -37,6 +37,11 @@ class Anchor final : public Component {
   Vec2 originalLogoSize{};
   Ref<CanvasGroup> logoCanvasGroup;
   Color projectColor, colorToReplace, projectColorDark, colorToReplaceDark;
+  // The short message shown over any screen when a scene cannot be opened (a rect with a canvas
+  // group, inactive until shown; its label follows the language).
+  Ref<RectTransform> notice;
+  // The small panel that asks whether to quit (inactive until the back key is pressed on Home).
+  Ref<RectTransform> quitConfirm;
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -61,9 +66,20 @@ class Anchor final : public Component {
   void MiddleTopAnchor();
   void FixButtonOnResize();
   void ExitApp();
+  // Shows `notice` at once and fades it out after kNoticeShown seconds.
+  void ShowNotice();
+  void AskToQuit();
+  void CloseQuitConfirm();
+  // Opens `sceneName` at once when it exists; otherwise logs it and shows the notice (through the
+  // live shell, when there is one). True when the scene loads.
+  static bool LoadSceneOrNotice(const std::string& sceneName, const Node* context);
+
+  static constexpr double kNoticeShown = 2.0;
+  static constexpr double kNoticeFade = 0.5;
 
  private:
   Task StartUp();
+  bool Back();
   void tweenRightOffset(float from, float to, double duration);
   float homeLogoHeight() const;
   float homeLogoY(float height) const;

@@ -29,6 +29,6 @@ void QuizMenu::GoHome() {
   Anchor::Instance->GoHome();
 }
 
-void QuizMenu::LoadScene(std::string sceneName) { SceneManager::loadSceneAsync(sceneName); }
+void QuizMenu::LoadScene(std::string sceneName) { Anchor::LoadSceneOrNotice(sceneName, node()); }
 
 }  // namespace el

@@ -10,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,11 +111,17 @@ void ExViewer2::onStart() {
   if (!mainMaterial || !unselectedMaterial)
     Log::warning("The viewer needs both a main and an unselected material", node());
   Initialize();
+  // The back key leaves the viewer for the scan scene it came from, as its back button does.
+  BackKey::add(this, BackLevel::Screen, [this] {
+    ReturnToScan();
+    return true;
+  });
 }
 
 void ExViewer2::onFrame() { pinchZoom(); }
 
 void ExViewer2::onDestroy() {
+  BackKey::remove(this);
   // Sidebar listeners call back into this viewer; no button may keep one once it is gone.
   Scene* scene = node()->scene();
   if (!scene) return;
@@ -124,7 +131,7 @@ void ExViewer2::onDestroy() {
 // ---------------------------------------------------------------- start-up
 
 void ExViewer2::Initialize() {
-  Log::info(std::to_string(partIndex));
+  Log::info("Exploded viewer: part " + std::to_string(partIndex));
   if (partIndex < 1 || partIndex > static_cast<int>(parts.size())) {
     Log::error("The viewer has no part " + std::to_string(partIndex) + " (it lists " +
                    std::to_string(parts.size()) + ")",

@@ -1,7 +1,9 @@
 #pragma once
-// The app's log: three levels, an optional context node, written to stderr and kept in memory so
-// scenario scripts can expect a line.
+// The app's log: three levels, an optional context node, kept in memory as the behaviours wrote
+// it (scenario scripts expect lines there), echoed on stderr from a chosen level up and written
+// whole to a log file when one is set. Both copies leave out rich-text tags.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,14 @@ class Log {
   static void clear();
   static void setEcho(bool toStderr);  // stderr echo, on by default
   static bool echo();
+  // The lowest level echoed on stderr (Info by default; the app echoes warnings and errors only
+  // unless asked for more).
+  static void setEchoLevel(LogLevel lowest);
+  // Every line from now on (and the lines kept so far) also goes to `file`, truncated first; an
+  // empty path closes it. False, with a warning, when the file cannot be opened.
+  static bool setFile(const std::filesystem::path& file);
+  // `text` without rich-text tags (<b>, <i>, <u>, <color=...>, <size=...> and their ends).
+  static std::string plain(std::string_view text);
   static bool contains(std::string_view part);
 };
 

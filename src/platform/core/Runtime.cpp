@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
 
@@ -83,6 +84,7 @@ void Runtime::frame(double realDelta) {
     ev();
   }
   startPending();  // components enabled by an event start before their first frame
+  BackKey::dispatch();
 
   // 6. frame
   forEachComponent([](Component& c) {
