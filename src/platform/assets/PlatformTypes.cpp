@@ -8,6 +8,7 @@
 #include "platform/render/SnapshotEffect.h"
 #include "platform/ui/Button.h"
 #include "platform/video/VideoClip.h"
+#include "platform/video/VideoSurface.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -36,6 +37,8 @@ void registerPlatformTypes() {
   registerBehaviour<SnapshotEffect>();
   Registry::addAsset("Model", readModel);
   Registry::addAsset("VideoClip", readVideoClip);
+  registerBehaviour<VideoPlayer>();
+  registerBehaviour<VideoSurface>();
   Registry::addAsset("Material", readJsonAsset<Material>);
   registerBehaviour<DragRelay>();
   registerAnimationTypes();
