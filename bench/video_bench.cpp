@@ -3,9 +3,8 @@
 // glTexSubImage2D (glFinish included, so the upload is counted). Reports mean, median, p95 and
 // p99 in milliseconds over every picture of the clip. Needs the build's generated/videos/.
 
-#include <benchmark/benchmark.h>
-
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>

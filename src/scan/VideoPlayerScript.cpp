@@ -58,7 +58,9 @@ void VideoPlayerScript::slide(float delay, bool out) {
   y(bottomBarContainer.get(), bottomBarContainer ? -bottomBarContainer->size().y : 0);
   if (exitButton) {
     cancel(exitButton.get());
-    tweenScale(exitButton->node(), out ? Vec3{} : Vec3::one(), kSlide).setEase(ease).setDelay(delay);
+    tweenScale(exitButton->node(), out ? Vec3{} : Vec3::one(), kSlide)
+        .setEase(ease)
+        .setDelay(delay);
   }
   y(bottomBar.get(), bottomBar ? -bottomBar->size().y : 0);
   y(topBar.get(), topBar ? topBar->size().y : 0);

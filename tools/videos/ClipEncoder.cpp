@@ -175,8 +175,9 @@ bool ClipEncoder::addSound(const float* stereo, size_t frames) {
 bool ClipEncoder::finish(std::string& error) {
   State& s = *s_;
   bool ok = !s.failed;
-  if (s.audio) ok = ok && s.encodeSound(true) && avcodec_send_frame(s.audio, nullptr) >= 0 &&
-                    s.drain(s.audio, s.as);
+  if (s.audio)
+    ok = ok && s.encodeSound(true) && avcodec_send_frame(s.audio, nullptr) >= 0 &&
+         s.drain(s.audio, s.as);
   ok = ok && avcodec_send_frame(s.video, nullptr) >= 0 && s.drain(s.video, s.vs);
   ok = av_write_trailer(s.fmt) >= 0 && ok;
   if (!ok) error = "encoding failed";

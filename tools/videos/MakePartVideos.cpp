@@ -131,7 +131,8 @@ bool encodePartClip(const fs::path& file, const Card& card, std::vector<float> s
         if (x >= x0 && x < x0 + cw && y >= y0 && y < y0 + ch) {
           const std::uint8_t* c =
               &card.rgba[(size_t(std::min(int((y - y0) / k), card.h - 1)) * card.w +
-                          size_t(std::min(int((x - x0) / k), card.w - 1))) * 4];
+                          size_t(std::min(int((x - x0) / k), card.w - 1))) *
+                         4];
           r = c[0], g = c[1], b = c[2];
           if (x < cut) {  // cut away: the section shows warm, hatched
             bool hatch = ((x + y) / 12) % 2 == 0;
@@ -171,9 +172,12 @@ int main(int argc, char** argv) {
   fs::path out, narration, pictures;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--out") out = argv[i + 1];
-    else if (a == "--narration") narration = argv[i + 1];
-    else if (a == "--pictures") pictures = argv[i + 1];
+    if (a == "--out")
+      out = argv[i + 1];
+    else if (a == "--narration")
+      narration = argv[i + 1];
+    else if (a == "--pictures")
+      pictures = argv[i + 1];
   }
   if (out.empty()) {
     std::cerr << "usage: make_part_videos --out DIR [--narration DIR] [--pictures DIR]\n";
@@ -193,7 +197,8 @@ int main(int argc, char** argv) {
     if (dash == std::string::npos) continue;
     std::string id = stem.substr(dash + 1);
     std::replace(id.begin(), id.end(), '-', '_');
-    fs::path name = narration / (id + ".en.name.wav"), desc = narration / (id + ".en.description.wav");
+    fs::path name = narration / (id + ".en.name.wav"),
+             desc = narration / (id + ".en.description.wav");
     fs::path clip = out / (id + ".mp4");
     if (newer(clip, {c, name, desc})) continue;
     Card card;

@@ -172,8 +172,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
       if (int(i) != a) f->streams[i]->discard = AVDISCARD_ALL;
     SwrContext* swr = nullptr;
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &c->ch_layout,
-                            c->sample_fmt, c->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &c->ch_layout, c->sample_fmt,
+                            c->sample_rate, 0, nullptr) < 0 ||
         swr_init(swr) < 0) {
       swr_free(&swr);
       error = "its sound cannot be converted";
@@ -211,7 +211,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     avcodec_send_packet(c.get(), nullptr);
     drain();
     swr_free(&swr);
-    if (skip_ > 0) stereo.erase(stereo.begin(), stereo.begin() + long(std::min(skip_ * 2, stereo.size())));
+    if (skip_ > 0)
+      stereo.erase(stereo.begin(), stereo.begin() + long(std::min(skip_ * 2, stereo.size())));
     skip_ = 0;
     return true;
   }
