@@ -8,6 +8,7 @@
 #include "scan/DelayedTrackerStart.h"
 #include "scan/DualScannerHandler.h"
 #include "scan/ImageTargetTrackableEventHandler.h"
+#include "scan/MarkerHandler.h"
 #include "scan/MarkerTrackableEventHandler.h"
 #include "scan/ScanAnimator.h"
 #include "scan/ScannerHandler.h"
@@ -17,6 +18,7 @@
 #include "scan/TrackerAutoFocus.h"
 #include "scan/TrackerFlashlight.h"
 #include "scan/TrackerSceneControl.h"
+#include "scan/VideoPlayerScript.h"
 
 namespace el {
 
@@ -33,6 +35,8 @@ void registerScanTypes() {
   registerBehaviour<SubcomponentPanel>();
   registerBehaviour<SubcomponentSelector>();
   registerBehaviour<ScanAnimator>();
+  registerBehaviour<MarkerHandler>();
+  registerBehaviour<VideoPlayerScript>();
   registerBehaviour<ScannerHandler>();
   registerBehaviour<DualScannerHandler>();
   registerBehaviour<CustomImageHandler>();

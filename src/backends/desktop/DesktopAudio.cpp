@@ -38,6 +38,10 @@ class MixingAudioService final : public AudioService {
     mixer_->setVolume(v, vol);
   }
   double position(VoiceId v) const override { return clock_.position(v); }
+  void seek(VoiceId v, double seconds) override {
+    clock_.seek(v, seconds);
+    mixer_->seek(v, seconds);
+  }
 
  private:
   std::shared_ptr<const Pcm> pcm(const AudioClip& clip) {

@@ -48,6 +48,14 @@ void Mixer::play(Voice id, std::shared_ptr<const Pcm> pcm, float volume, bool lo
   voices_[id] = {std::move(pcm), 0, std::clamp(volume, 0.0f, 1.0f), loop, false};
 }
 
+void Mixer::seek(Voice id, double seconds) {
+  std::lock_guard lock(mutex_);
+  auto it = voices_.find(id);
+  if (it == voices_.end()) return;
+  size_t f = static_cast<size_t>(std::max(0.0, seconds) * rate_);
+  it->second.frame = std::min(f, it->second.pcm->frames());
+}
+
 void Mixer::stop(Voice id) {
   std::lock_guard lock(mutex_);
   voices_.erase(id);

@@ -38,6 +38,7 @@ class Mixer {
   void stop(Voice id);
   void setPaused(Voice id, bool paused);
   void setVolume(Voice id, float volume);
+  void seek(Voice id, double seconds);
   void stopAll();
   // Seconds of the voice mixed so far (wrapping when it loops); -1 once it has ended.
   double position(Voice id) const;

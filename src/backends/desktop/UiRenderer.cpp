@@ -15,6 +15,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/video/VideoSurface.h"
 
 namespace el::desktop {
 
@@ -100,6 +101,7 @@ bool UiRenderer::init(const std::filesystem::path& fontFolder, Textures& texture
 }
 
 void UiRenderer::release() {
+  videos_.release();
   for (auto& t : atlas_) freeTexture(t);
   atlas_.clear();
   if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -129,6 +131,7 @@ void UiRenderer::draw(int w, int h, const SnapshotSource& snapshots) {
   clips_.clear();
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  videos_.prune();
   // Layouts of labels not drawn this frame are dropped, so the cache follows the scene.
   std::erase_if(texts_, [&](auto& e) { return e.second.frame != frame_; });
 }
@@ -150,6 +153,8 @@ void UiRenderer::drawNode(Node* n, float alpha, const SnapshotSource& snapshots)
         drawImage(*img, alpha);
       else if (auto* label = dynamic_cast<Label*>(comp.get()))
         drawLabel(*label, alpha);
+      else if (auto* video = dynamic_cast<VideoSurface*>(comp.get()))
+        drawVideo(*video, alpha);
     }
   }
   for (auto& ch : n->children()) drawNode(ch.get(), alpha, snapshots);

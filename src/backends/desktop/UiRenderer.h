@@ -12,12 +12,14 @@
 #include "backends/desktop/Gl.h"
 #include "backends/desktop/TextLayout.h"
 #include "backends/desktop/Textures.h"
+#include "backends/desktop/VideoTextures.h"
 
 namespace el {
 class Node;
 class Image;
 class Label;
 class SnapshotEffect;
+class VideoSurface;
 }  // namespace el
 
 namespace el::desktop {
@@ -52,6 +54,7 @@ class UiRenderer {
   void drawImage(Image& img, float alpha);
   void drawLabel(Label& label, float alpha);
   void drawSnapshot(SnapshotEffect& fx, float alpha, const SnapshotSource& snapshots);
+  void drawVideo(VideoSurface& surface, float alpha);  // VideoSurfaceDraw.cpp
   // A text field's label being edited: its scroll that keeps the caret in view, then the
   // selection (before the glyphs) and the caret (after them). Defined in UiCaret.cpp.
   Vec2 fieldScroll(const Label& label, const CachedText& c, float w, float h);
@@ -78,6 +81,7 @@ class UiRenderer {
   std::unordered_map<const Label*, CachedText> texts_;
   std::unordered_map<const Label*, Vec2> fieldScrolls_;
   std::vector<Rect> clips_;
+  VideoTextures videos_;
   unsigned frame_ = 0;
 };
 

@@ -7,13 +7,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SnapshotEffect.h"
 #include "platform/ui/Button.h"
-#include "platform/video/VideoClip.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/video/VideoClip.h"
+#include "platform/video/VideoSurface.h"
 
 namespace el {
 
@@ -36,6 +37,8 @@ void registerPlatformTypes() {
   registerBehaviour<SnapshotEffect>();
   Registry::addAsset("Model", readModel);
   Registry::addAsset("VideoClip", readVideoClip);
+  registerBehaviour<VideoPlayer>();
+  registerBehaviour<VideoSurface>();
   Registry::addAsset("Material", readJsonAsset<Material>);
   registerBehaviour<DragRelay>();
   registerAnimationTypes();

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioService.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -50,6 +51,13 @@ double HeadlessAudioService::position(VoiceId voice) const {
   if (v.loop) return v.length > 0 ? std::fmod(played, v.length) : 0;
   // A clip of length L plays during [start, start + L): at exactly L it has ended.
   return played < v.length ? played : -1;
+}
+
+void HeadlessAudioService::seek(VoiceId voice, double seconds) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || position(voice) < 0) return;
+  Voice& v = it->second;
+  v.startedAt = (v.pausedAt >= 0 ? v.pausedAt : now()) - std::max(0.0, seconds);
 }
 
 float HeadlessAudioService::volume(VoiceId voice) const {

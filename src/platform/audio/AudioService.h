@@ -38,6 +38,9 @@ class AudioService {
   virtual void setPaused(VoiceId voice, bool paused) = 0;
   virtual void setVolume(VoiceId voice, float volume) = 0;
   virtual double position(VoiceId voice) const = 0;
+  // Moves a voice to `seconds` into its clip (a video's sound follows its seek); ignored by a
+  // service that cannot.
+  virtual void seek(VoiceId /*voice*/, double /*seconds*/) {}
   bool isPlaying(VoiceId voice) const { return voice != 0 && position(voice) >= 0; }
 };
 
@@ -51,6 +54,7 @@ class HeadlessAudioService final : public AudioService {
   void setPaused(VoiceId voice, bool paused) override;
   void setVolume(VoiceId voice, float volume) override;
   double position(VoiceId voice) const override;
+  void seek(VoiceId voice, double seconds) override;
   float volume(VoiceId voice) const;  // for tests; -1 when unknown
   size_t voiceCount() const;          // voices not yet ended
 

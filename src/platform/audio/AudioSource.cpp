@@ -77,6 +77,10 @@ double AudioSource::time() const {
   return p < 0 ? 0 : p;
 }
 
+void AudioSource::setTime(double seconds) {
+  if (voice_) audioService().seek(voice_, seconds);
+}
+
 void AudioSource::setVolume(float v) {
   volume = std::clamp(v, 0.0f, 1.0f);
   if (voice_) audioService().setVolume(voice_, volume);

@@ -49,6 +49,8 @@ class AudioSource final : public Component {
   bool isPaused() const { return paused_; }
   // Seconds played of the clip; 0 when it does not play.
   double time() const;
+  // Moves the playing clip to `seconds` into it (a video's sound follows the picture).
+  void setTime(double seconds);
   void setVolume(float v);
   void setClip(const AudioClip* c) { clip = c; }
   // The clip that plays now: the clip when it plays, else the newest one-shot that plays; null
