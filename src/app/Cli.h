@@ -23,7 +23,11 @@ struct Options {
   double frameTime = 1.0 / 60.0;
   int width = 1920, height = 1080;
   bool editor = false;
+#ifdef NDEBUG
   bool development = false;
+#else
+  bool development = true;  // a Debug build runs as a development build
+#endif
   bool fullscreen = false;
   bool quiet = false;    // no log echo on stderr
   bool verbose = false;  // echo the info lines too (warnings and errors are always echoed)

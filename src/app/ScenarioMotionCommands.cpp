@@ -55,12 +55,6 @@ T* componentAt(const std::string& path, const char* type, std::string& f) {
   return c;
 }
 
-Component* componentNamed(Node* n, const std::string& type) {
-  for (auto& c : n->components())
-    if (type == c->typeName() && !c->destroyPending()) return c.get();
-  return nullptr;
-}
-
 const char* stateOf(const ParticleSystem& p) {
   return p.isPaused() ? "paused" : p.isPlaying() ? "playing" : "stopped";
 }
@@ -205,53 +199,6 @@ void registerMotionCommands() {
       "expect played PATH SECONDS: the AudioSource on a node plays its clip and has played at "
       "least "
       "that long (so it did not start again)");
-
-  R::addCommand(
-      "set field",
-      [](R&, A a, std::string& f) {
-        if (a.size() != 3) {
-          f = "expected: set field PATH Behaviour.field VALUE";
-          return false;
-        }
-        Node* n = nodeAt(a[0].text, f);
-        if (!n) return false;
-        const auto dot = a[1].text.find('.');
-        Component* c =
-            dot == std::string::npos ? nullptr : componentNamed(n, a[1].text.substr(0, dot));
-        if (!c) {
-          f = dot == std::string::npos
-                  ? "expected Behaviour.field, not \"" + a[1].text + "\""
-                  : "the node \"" + a[0].text + "\" has no " + a[1].text.substr(0, dot);
-          return false;
-        }
-        const std::string field = a[1].text.substr(dot + 1);
-        nlohmann::json value;
-        if (a[2].quoted)
-          value = a[2].text;
-        else if (a[2].text == "true" || a[2].text == "false")
-          value = a[2].text == "true";
-        else {
-          double d;
-          if (!number(a[2], d, f)) return false;
-          if (a[2].text.find_first_of(".eE") == std::string::npos)
-            value = static_cast<long long>(d);
-          else
-            value = d;
-        }
-        std::vector<std::string> problems;
-        RefResolver noRefs = [](const nlohmann::json&, const RefType&, std::string& e) -> Object* {
-          e = "a script sets values, not references";
-          return nullptr;
-        };
-        readFields(
-            nlohmann::json{{field, value}}, [c](Fields& fl) { c->describe(fl); }, c->typeName(),
-            noRefs, problems);
-        if (problems.empty()) return true;
-        f = problems.front();
-        return false;
-      },
-      "set field PATH Behaviour.field VALUE: sets a behaviour's field (a number, true, false or a "
-      "quoted text), as the content would");
 
   R::addCommand(
       "development",

@@ -60,10 +60,12 @@ class TextFieldTest : public ::testing::Test {
     if (shift) Input::setKey("left shift", false);
   }
   static constexpr double kFrame = 1.0 / 60;
+  // Before the runtime: a focused field still reports its end of edit as the runtime takes the
+  // scene down, and the listeners write into these.
+  std::vector<std::string> changes, ends;
   Runtime rt;
   InputField* field = nullptr;
   Label* label = nullptr;
-  std::vector<std::string> changes, ends;
 };
 
 TEST_F(TextFieldTest, TypingEditsAtTheCaretAndEveryEditIsReported) {

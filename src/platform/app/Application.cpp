@@ -33,12 +33,7 @@ void Application::Quit() {
 bool Application::isEditor() { return g_flags.editor; }
 bool Application::isDevelopmentBuild() { return g_flags.development; }
 bool Application::isMobilePlatform() { return g_flags.mobile; }
-void Application::setBuildFlags(BuildFlags f) {
-  g_flags = f;
-#ifndef NDEBUG
-  g_flags.development = true;  // a Debug build is a development build
-#endif
-}
+void Application::setBuildFlags(BuildFlags f) { g_flags = f; }
 const BuildFlags& Application::buildFlags() { return g_flags; }
 
 int Application::randomRange(int minInclusive, int maxExclusive) {
