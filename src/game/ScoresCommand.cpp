@@ -31,6 +31,8 @@ std::string escaped(const std::string& s) {
 }
 
 std::string seconds(float t) {
+  if (std::isnan(t)) return "NaN";
+  if (std::isinf(t)) return t > 0 ? "Infinity" : "-Infinity";
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, t);
   return std::string(buf, r.ptr);
