@@ -6,6 +6,7 @@
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
+#include "game/GameTypes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
@@ -32,6 +33,7 @@ void registerAllTypes() {
   registerShellTypes();
   registerScanTypes();
   registerViewerTypes();
+  game::registerGameTypes();
 }
 
 namespace {

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 
 namespace el {
 
-class Camera;
 class Selectable;
 
 // A finger as the facility follows it, from its touch to the frame it lifts.
