@@ -291,6 +291,8 @@ json dumpNode(Node* n) {
 
 // The virtual camera's commands (ScenarioCameraCommands.cpp).
 void registerCameraCommands();
+// The assembly game's commands (ScenarioGameCommands.cpp).
+void registerGameCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -301,6 +303,7 @@ void registerBuiltinCommands() {
   registerArCommands();
   registerCameraCommands();
   registerScreenCommands();
+  registerGameCommands();
 
   R::addCommand("scene", [](R&, A a, std::string& f) {
     if (!needArgs(a, 1, "scene NAME", f)) return false;

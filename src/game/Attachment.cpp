@@ -27,8 +27,9 @@ void Attachment::onCreate() {
 
 void Attachment::onEnable() {
   Node* n = node();
+  const Vec3 rest = n->localScale();
   n->setLocalScale({0, 0, 0});
-  tweenScale(n, Vec3::one(), 1.0).setEase(Ease::OutElastic, 1.0f);
+  tweenScale(n, rest, 1.0).setEase(Ease::OutElastic, 1.0f);
 }
 
 Slot* Attachment::slot() const { return slot_.get(); }

@@ -1,6 +1,7 @@
 #pragma once
-// A spawned engine part that can sit in a slot (beside its GamePart). It springs into view when
-// it appears; Detach empties its slot (if any), shrinks it away and destroys it.
+// A spawned engine part that can sit in a slot (beside its GamePart). It springs into view (to
+// the scale content gave it) when it appears; Detach empties its slot (if any), shrinks it away
+// and destroys it.
 
 #include <functional>
 #include <vector>

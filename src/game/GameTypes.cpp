@@ -6,6 +6,7 @@
 #include "game/AttachmentSpawner.h"
 #include "game/AudioRandomizer.h"
 #include "game/DetachAttachment.h"
+#include "game/GameCurtain.h"
 #include "game/GameManager.h"
 #include "game/GamePart.h"
 #include "game/GameScore.h"
@@ -16,6 +17,7 @@
 #include "game/Panel_GameOver.h"
 #include "game/Panel_Pause.h"
 #include "game/Panel_Tutorial.h"
+#include "game/PartNameLabel.h"
 #include "game/ScoreRecord.h"
 #include "game/Scoreboard.h"
 #include "game/Slot.h"
@@ -47,6 +49,8 @@ void registerGameTypes() {
   registerBehaviour<Scoreboard>();
   registerBehaviour<ScoreRecord>();
   registerBehaviour<ActiveToggle>();
+  registerBehaviour<GameCurtain>();
+  registerBehaviour<PartNameLabel>();
 }
 
 }  // namespace el::game

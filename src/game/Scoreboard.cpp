@@ -86,6 +86,7 @@ void Scoreboard::ShowTopFive() {
   for (size_t i = 0; i < highScores.scores.size() && i < 5; ++i) {
     const HighScore& h = highScores.scores[i];
     Node* row = instantiate(*displayTemplate->node(), rows);
+    row->setName(displayTemplate->node()->name() + std::to_string(i + 1));  // Row1 is the best
     row->setActive(true);
     if (auto* r = row->getComponent<ScoreRecord>())
       r->Show(h.playerName.value_or(std::string()), h.score, h.time, static_cast<float>(i) + 0.5f);

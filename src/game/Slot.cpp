@@ -34,6 +34,7 @@ void Slot::describeMethods(Methods& m) {
 }
 
 void Slot::onCreate() {
+  restScale_ = node()->localScale();
   renderers_.clear();
   colliders_.clear();
   for (Renderer* r : node()->getComponentsInChildren<Renderer>(true)) renderers_.emplace_back(r);
@@ -53,7 +54,7 @@ void Slot::popIn() {
   Node* n = node();
   tweens().kill(n);
   n->setLocalScale({0, 0, 0});
-  tweenScale(n, Vec3::one(), 0.3).setEase(Ease::OutBack, 1.0f);
+  tweenScale(n, restScale_, 0.3).setEase(Ease::OutBack, 1.0f);
 }
 
 void Slot::HandleDrop(Node* dropped, const Finger&) {
@@ -70,8 +71,15 @@ void Slot::FillSlot(Attachment* attachment) {
   Log::info("Attaching " + n);
   attachment->setSlot(this);
   Ref<Attachment> keep(attachment);
-  attachment->node()->setParent(node(), true);
-  if (keep) tweenLocalMove(attachment->node(), {0, 0, 0}, 0.5).setEase(Ease::OutBack);
+  Node* part = attachment->node();
+  part->setParent(node(), true);
+  if (!keep) return;
+  // It takes the slot's orientation and size (its spring into view ends here), and glides to
+  // the slot's origin.
+  tweens().kill(part);
+  part->setLocalRotation(Quat{});
+  part->setLocalScale(Vec3::one());
+  tweenLocalMove(part, {0, 0, 0}, 0.5).setEase(Ease::OutBack);
   if (DragTranslate* t = attachment->translate()) t->setEnabled(false);
   slotted_ = attachment;
   Ref<Slot> self(this);

@@ -4,6 +4,9 @@
 // the part snaps into it, can no longer be dragged, and the ghost vanishes. Every fill and every
 // detach is announced on the static events, whose subscribers are called in the order they
 // subscribed; the slots that are enabled are listed in AllSlots.
+//
+// Content sizes and turns a slot with its node's scale and rotation: the ghost pops in to that
+// scale, and a part that snaps in takes the slot's orientation and size.
 
 #include <string>
 #include <vector>
@@ -57,6 +60,7 @@ class Slot final : public Component, public DropHandler {
  private:
   void popIn();
   Ref<Attachment> slotted_;
+  Vec3 restScale_ = Vec3::one();  // the scale content gave the slot: its ghost pops in to it
   std::vector<Ref<Renderer>> renderers_;
   std::vector<Ref<Collider>> colliders_;
 };

@@ -69,7 +69,9 @@ template <class A>
 void callWith(const BoundCall& bc, A arg, std::vector<TouchMethods::Entry<A>> TouchMethods::*list, const char* kind) {
   Component* c = bc.resolve();
   if (!c) {
-    Log::warning("A bound call to " + bc.method + " has no target");
+    // A target that has gone away (its scene is being unloaded) takes nothing; one never set is
+    // a mistake of the content.
+    if (!bc.target.handle()) Log::warning("A bound call to " + bc.method + " has no target");
     return;
   }
   if (auto* ops = dynamic_cast<TouchOperations*>(c)) {
