@@ -46,7 +46,7 @@ TEST_F(SlotsTest, ASlotTakesThePartOfItsNameAndNothingElse) {
     nameless = part(s, "Thing", "", {6, 0, 10});
   });
   a->OnSlotFilled.addListener([&] { order.push_back("slot"); });
-  Slot::OnAnySlotFilled().subscribe([&] { order.push_back("any"); });
+  const auto orderId = Slot::OnAnySlotFilled().subscribe([&] { order.push_back("any"); });
 
   a->FillSlot(rod);       // another name
   a->FillSlot(nameless);  // no part
@@ -62,6 +62,7 @@ TEST_F(SlotsTest, ASlotTakesThePartOfItsNameAndNothingElse) {
   for (auto& r : a->renderers()) EXPECT_FALSE(r->enabled());
   for (auto& c : a->colliders()) EXPECT_FALSE(c->enabled());
   EXPECT_EQ(order, (std::vector<std::string>{"slot", "any"}));
+  Slot::OnAnySlotFilled().unsubscribe(orderId);
   wait(0.5);
   EXPECT_NEAR(piston->node()->localPosition().x, 0, 1e-4);
   EXPECT_NEAR(piston->node()->position().x, 0, 1e-4);
@@ -205,13 +206,13 @@ TEST_F(SlotsTest, TheHoverTintsTheSlotUnderTheFingerRightOrWrong) {
 }
 
 TEST_F(SlotsTest, TheListOfSlotsAndTheForwarderFollowTheirEnabledFlags) {
-  Slot* a = nullptr;
+  Slot *a = nullptr, *b = nullptr;
   AnySlotEvent* forward = nullptr;
   Attachment *p1 = nullptr, *p2 = nullptr;
   int forwarded = 0;
   startGame([&](Scene& s) {
     a = slot(s, "A", "P", {0, 0, 10});
-    slot(s, "B", "P", {3, 0, 10});
+    b = slot(s, "B", "P", {3, 0, 10});
     forward = s.createRoot("Forward")->addComponent<AnySlotEvent>();
     p1 = part(s, "P1", "P", {0, -3, 10});
     p2 = part(s, "P2", "P", {3, -3, 10});
@@ -223,7 +224,8 @@ TEST_F(SlotsTest, TheListOfSlotsAndTheForwarderFollowTheirEnabledFlags) {
   a->setEnabled(true);
   a->FillSlot(p1);
   forward->setEnabled(false);
-  Slot::AllSlots().back()->FillSlot(p2);
+  EXPECT_EQ(Slot::AllSlots().back(), a) << "listed again at the end";
+  b->FillSlot(p2);
   EXPECT_EQ(forwarded, 1);
   EXPECT_EQ(filled, 2);
 }
@@ -261,8 +263,7 @@ TEST_F(SlotsTest, TheSpawnerBringsThePartInFrontOfTheCamera) {
   EXPECT_FLOAT_EQ(p.x, 0.75f * float(Screen::width()));
   EXPECT_FLOAT_EQ(p.y, 0.5f * float(Screen::height()));
   EXPECT_FLOAT_EQ(p.z, 7);
-  spawner->Spawn(std::string("PistonSpawner"));
-  Node* copy = SceneManager::activeScene()->find("Template");
+  Node* copy = spawner->Spawn(source);
   ASSERT_NE(copy, nullptr);
   ASSERT_TRUE(copy->activeInHierarchy());
   // Three quarters across: half the screen's width right of the middle, at depth 7.
@@ -271,6 +272,8 @@ TEST_F(SlotsTest, TheSpawnerBringsThePartInFrontOfTheCamera) {
   EXPECT_NEAR(copy->localScale().x, 0, 1e-4) << "it springs into view";
   wait(1);
   EXPECT_NEAR(copy->localScale().x, 1, 1e-4);
+  spawner->Spawn(std::string("PistonSpawner"));  // as a button names it
+  EXPECT_EQ(Selectable::all().size(), 2u);
   spawner->Spawn(std::string("Nowhere"));
   EXPECT_TRUE(logged("No spawner at \"Nowhere\""));
 }
