@@ -26,6 +26,7 @@ class GameFixture : public AppFixture {
 
   // The game scene: the camera, the selector, then what `build` adds.
   void startGame(const Build& build) {
+    if (!fs::exists(assets() / "text/captions.json")) copyShippedAsset("text/captions.json");
     scenes({{"Game", [this, build](Scene& s) {
                Node* cam = s.createRoot("Camera");
                cam->addComponent<Camera>()->fieldOfView = 90;
