@@ -6,6 +6,7 @@
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
+#include "diagnostics/DiagnosticsTypes.h"
 #include "game/GameTypes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Url.h"
@@ -34,6 +35,7 @@ void registerAllTypes() {
   registerScanTypes();
   registerViewerTypes();
   game::registerGameTypes();
+  diagnostics::registerDiagnosticsTypes();
 }
 
 namespace {
