@@ -6,6 +6,8 @@
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
 #include "content/ContentTypes.h"
+#include "diagnostics/DiagnosticsTypes.h"
+#include "game/GameTypes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
@@ -38,6 +40,8 @@ void registerAllTypes() {
   registerMotionTypes();
   registerQuizTypes();
   registerLearnTypes();
+  game::registerGameTypes();
+  diagnostics::registerDiagnosticsTypes();
 }
 
 namespace {

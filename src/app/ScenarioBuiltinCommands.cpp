@@ -307,6 +307,8 @@ void registerCameraCommands();
 void registerMotionCommands();
 // Text fields, hold buttons and scroll views (ScenarioTextCommands.cpp).
 void registerTextCommands();
+// The assembly game's commands (ScenarioGameCommands.cpp).
+void registerGameCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -319,6 +321,7 @@ void registerBuiltinCommands() {
   registerMotionCommands();
   registerTextCommands();
   registerScreenCommands();
+  registerGameCommands();
 
   R::addCommand(
       "scene",

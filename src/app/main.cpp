@@ -9,6 +9,7 @@
 #include "app/Cli.h"
 #include "app/ScenarioRunner.h"
 #include "backends/desktop/DesktopBackend.h"
+#include "game/ScoresCommand.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "tools/content/ContentTool.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "narration")
     return el::tools::runNarrationCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "scores")
+    return el::game::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "markers") return markersCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "pictures")
     return el::tools::runPicturesCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);

@@ -19,6 +19,7 @@
 namespace el {
 
 void registerPlatformControls();  // ui/Controls.cpp
+void registerTouchSelectionTypes();  // input/TouchSelection.cpp
 
 void registerPlatformTypes() {
   registerBehaviour<RectTransform>();
@@ -29,6 +30,7 @@ void registerPlatformTypes() {
   registerBehaviour<CanvasGroup>();
   registerBehaviour<LayoutGroup>();
   registerPlatformControls();
+  registerTouchSelectionTypes();
   Registry::addAsset("Picture", readPicture);
   Registry::addAsset("AudioClip", readAudioClip);
   registerBehaviour<MeshRenderer>();

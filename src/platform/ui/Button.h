@@ -88,6 +88,9 @@ class Button final : public Component {
   // A click as the pointer gives it: ignored unless the button is active, enabled and
   // interactable (canvas groups included).
   bool click();
+  // For content that switches it (a check that a text field is filled).
+  void describeMethods(Methods& m) override { m("SetInteractable", this, &Button::SetInteractable); }
+  void SetInteractable(bool on) { interactable = on; }
 };
 
 }  // namespace el
