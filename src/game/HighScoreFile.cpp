@@ -31,9 +31,10 @@ bool isHighScoreList(std::string_view name) {
 
 // Members exactly `names` (in any order), each once.
 bool hasExactly(const nrbf::ClassObject& c, std::initializer_list<std::string_view> names) {
-  if (c.memberNames.size() != names.size()) return false;
+  const auto& members = c.memberNames();
+  if (members.size() != names.size()) return false;
   for (std::string_view n : names)
-    if (std::count(c.memberNames.begin(), c.memberNames.end(), n) != 1) return false;
+    if (std::count(members.begin(), members.end(), n) != 1) return false;
   return true;
 }
 
@@ -52,7 +53,7 @@ bool decodeRecord(const nrbf::Document& doc, const nrbf::Object* o, std::int64_t
   const std::string where = "entry " + std::to_string(index) + " of the list";
   auto* c = o ? std::get_if<nrbf::ClassObject>(o) : nullptr;
   if (!c) return fail(error, where + " is not an object");
-  if (c->name != "HighScore") return fail(error, where + " is a " + c->name + ", not a HighScore");
+  if (c->name() != "HighScore") return fail(error, where + " is a " + c->name() + ", not a HighScore");
   if (!hasExactly(*c, {kNameField, kScoreField, kTimeField}))
     return fail(error, where + " does not have exactly the members playerName, score and time");
   const nrbf::Value* name = c->member(kNameField);
@@ -108,7 +109,7 @@ bool decodeHighScores(std::span<const std::uint8_t> bytes, HighScoreTable& out, 
   if (!nrbf::read(bytes, doc, error)) return false;
   auto* list = std::get_if<nrbf::ClassObject>(doc.root());
   if (!list) return fail(error, "the root object is not a list of HighScore");
-  if (!isHighScoreList(list->name)) return fail(error, "the root object is a " + list->name + ", not a list of HighScore");
+  if (!isHighScoreList(list->name())) return fail(error, "the root object is a " + list->name() + ", not a list of HighScore");
   if (!hasExactly(*list, {"_items", "_size", "_version"}))
     return fail(error, "the list does not have exactly the members _items, _size and _version");
   auto* size = primitiveOf(list->member("_size"), nrbf::PrimitiveType::Int32);

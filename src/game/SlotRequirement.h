@@ -6,12 +6,11 @@
 
 #include <vector>
 
+#include "game/Slot.h"
 #include "game/StaticSubscription.h"
 #include "platform/core/Component.h"
 
 namespace el::game {
-
-class Slot;
 
 class SlotRequirement final : public Component {
   EL_TYPE(SlotRequirement)

@@ -130,7 +130,16 @@ TEST_F(DiagnosticsTest, TheWholeSceneCanBeTheRootAndTheListRefreshes) {
   EXPECT_NE(h->label->text.find("Renamed"), std::string::npos);
 }
 
+// Debug builds are development builds whatever the command line says.
+bool releaseRunsPossible() {
+  Application::setBuildFlags({});
+  const bool possible = !Application::isDevelopmentBuild();
+  Application::setBuildFlags({});
+  return possible;
+}
+
 TEST_F(DiagnosticsTest, OutsideDevelopmentRunsThePrintoutsRemoveThemselves) {
+  if (!releaseRunsPossible()) GTEST_SKIP() << "a debug build is always a development build";
   Ref<Node> out;
   Label* l = nullptr;
   run({false, false, false}, [&](Scene& s) {
@@ -156,6 +165,7 @@ TEST_F(DiagnosticsTest, TheSwitchesActOnceByHowTheAppRuns) {
       {{true, true, false}, true, true, false, true},
   };
   for (const Case& c : cases) {
+    if (!c.flags.development && !releaseRunsPossible()) continue;  // debug builds are development builds
     Node *debug = nullptr, *edit = nullptr, *play = nullptr;
     Ref<Node> removable;
     run(c.flags, [&](Scene& s) {

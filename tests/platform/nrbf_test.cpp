@@ -62,15 +62,15 @@ TEST(Nrbf, ReadsForwardReferencesUntypedClassesAndReusedLayouts) {
   std::string error;
   ASSERT_TRUE(readText(b.s, d, error)) << error;
   auto& root = std::get<ClassObject>(*d.root());
-  EXPECT_EQ(root.name, "Root");
-  EXPECT_EQ(root.library, "Lib");
+  EXPECT_EQ(root.name(), "Root");
+  EXPECT_EQ(root.library(), "Lib");
   EXPECT_EQ(std::get<std::int64_t>(std::get<Primitive>(*root.member("count")).value), 42);
   auto& items = std::get<ArrayObject>(*d.resolve(*root.member("items")));
   EXPECT_EQ(items.length, 6);
   EXPECT_EQ(items.items.size(), 3u);
   EXPECT_EQ(items.at(2), nullptr);
   auto& second = std::get<ClassObject>(*d.resolve(*items.at(1)));
-  EXPECT_EQ(second.name, "Rec");
+  EXPECT_EQ(second.name(), "Rec");
   EXPECT_EQ(std::get<float>(std::get<Primitive>(second.values[0]).value), 2.0f);
   EXPECT_EQ(std::get<StringObject>(*d.resolve(*items.at(5))).text, "shared");
 }

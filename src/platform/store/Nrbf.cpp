@@ -1,5 +1,6 @@
 #include "platform/store/Nrbf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -66,10 +67,8 @@ struct MemberType {
 
 // A class record's layout, kept for the records that reuse it (ClassWithId).
 struct Layout {
-  std::string name, library;
-  bool system = false;
+  std::shared_ptr<ClassLayout> shared = std::make_shared<ClassLayout>();
   bool typed = false;
-  std::vector<std::string> names;
   std::vector<MemberType> types;
 };
 
@@ -275,12 +274,12 @@ class Reader {
 
   // ClassInfo: id, name, member count, member names.
   bool classInfo(std::int32_t& id, Layout& l) {
-    if (!objectId(id) || !text(l.name)) return false;
+    if (!objectId(id) || !text(l.shared->name)) return false;
     std::int32_t n = 0;
     if (!count(n, "member count")) return false;
     if (static_cast<size_t>(n) > left()) return fail("a member count of " + std::to_string(n) + " with " + std::to_string(left()) + " bytes left");
-    l.names.resize(static_cast<size_t>(n));
-    for (auto& name : l.names)
+    l.shared->memberNames.resize(static_cast<size_t>(n));
+    for (auto& name : l.shared->memberNames)
       if (!text(name)) return false;
     return true;
   }
@@ -288,7 +287,7 @@ class Reader {
   // MemberTypeInfo: one BinaryType per member, then what each needs.
   bool memberTypes(Layout& l) {
     l.typed = true;
-    const size_t n = l.names.size();
+    const size_t n = l.shared->memberNames.size();
     if (!need(n, "the member types")) return false;
     l.types.resize(n);
     for (auto& t : l.types) {
@@ -320,8 +319,7 @@ class Reader {
 
   bool classRecord(std::uint8_t kind, ObjectRef& out, int depth) {
     std::int32_t id = 0;
-    Layout layout;
-    const Layout* l = &layout;
+    const Layout* l = nullptr;
     if (kind == ClassWithId) {
       const size_t at = pos_;
       if (!objectId(id)) return false;
@@ -331,22 +329,20 @@ class Reader {
       if (it == layouts_.end()) return failAt(at + 4, "a class that reuses the layout of " + std::to_string(meta) + ", which comes before it nowhere");
       l = &it->second;
     } else {
+      Layout layout;
       if (!classInfo(id, layout)) return false;
-      layout.system = kind == SystemClassWithMembers || kind == SystemClassWithMembersAndTypes;
+      layout.shared->system = kind == SystemClassWithMembers || kind == SystemClassWithMembersAndTypes;
       if (kind == SystemClassWithMembersAndTypes || kind == ClassWithMembersAndTypes)
         if (!memberTypes(layout)) return false;
-      if (!layout.system && !libraryName(layout.library)) return false;
+      if (!layout.shared->system && !libraryName(layout.shared->library)) return false;
       l = &layouts_.emplace(id, std::move(layout)).first->second;
     }
-    ClassObject c;
-    c.name = l->name;
-    c.library = l->library;
-    c.system = l->system;
-    c.memberNames = l->names;
-    c.values.resize(l->names.size());
-    // Reserve the id before the members, so that a member cannot take it.
-    doc_.objects.emplace(id, StringObject{});
-    for (size_t i = 0; i < c.values.size(); ++i) {
+    // The object takes its id before its members are read, so that a member cannot take it;
+    // the table keeps references to its objects valid as it grows.
+    auto& c = std::get<ClassObject>(doc_.objects.emplace(id, ClassObject{l->shared, {}}).first->second);
+    const size_t members = l->shared->memberNames.size();
+    c.values.resize(members);
+    for (size_t i = 0; i < members; ++i) {
       if (l->typed && l->types[i].type == BinaryType::Primitive) {
         Primitive p;
         if (!primitive(l->types[i].primitive, p)) return false;
@@ -358,7 +354,6 @@ class Reader {
         if (nulls) return failAt(at, "a run of nulls as a class member");
       }
     }
-    doc_.objects[id] = std::move(c);
     out.id = id;
     return true;
   }
@@ -417,33 +412,34 @@ class Reader {
         a.elementType = kind == ArraySingleString ? BinaryType::String : BinaryType::Object;
       }
     }
-    doc_.objects.emplace(id, StringObject{});
+    // In place before the elements are read (they may be records with ids of their own).
+    auto& arr = std::get<ArrayObject>(doc_.objects.emplace(id, std::move(a)).first->second);
     if (primitiveElements) {
       // Raw values: each takes at least one byte, most a fixed number.
       const size_t each = fixedSize(primitiveTypeOf) ? fixedSize(primitiveTypeOf) : 1;
-      if (static_cast<std::uint64_t>(a.length) > left() / each)
-        return fail("an array of " + std::to_string(a.length) + " values with " + std::to_string(left()) + " bytes left");
-      for (std::int64_t i = 0; i < a.length; ++i) {
+      if (static_cast<std::uint64_t>(arr.length) > left() / each)
+        return fail("an array of " + std::to_string(arr.length) + " values with " + std::to_string(left()) + " bytes left");
+      arr.items.reserve(static_cast<size_t>(arr.length));
+      for (std::int64_t i = 0; i < arr.length; ++i) {
         Primitive p;
         if (!primitive(primitiveTypeOf, p)) return false;
-        a.items.emplace(i, std::move(p));
+        arr.items.emplace_back(i, std::move(p));
       }
     } else {
-      for (std::int64_t i = 0; i < a.length;) {
+      for (std::int64_t i = 0; i < arr.length;) {
         Value v;
         std::int64_t nulls = 0;
         const size_t at = pos_;
         if (!value(v, depth + 1, true, nulls, false)) return false;
         if (nulls) {
-          if (nulls > a.length - i) return failAt(at, "a run of " + std::to_string(nulls) + " nulls past the array's end");
+          if (nulls > arr.length - i) return failAt(at, "a run of " + std::to_string(nulls) + " nulls past the array's end");
           i += nulls;
           continue;
         }
-        if (!std::holds_alternative<Null>(v)) a.items.emplace(i, std::move(v));
+        if (!std::holds_alternative<Null>(v)) arr.items.emplace_back(i, std::move(v));
         ++i;
       }
     }
-    doc_.objects[id] = std::move(a);
     out.id = id;
     return true;
   }
@@ -552,14 +548,15 @@ class Reader {
 }  // namespace
 
 const Value* ClassObject::member(std::string_view wanted) const {
-  for (size_t i = 0; i < memberNames.size(); ++i)
-    if (memberNames[i] == wanted) return &values[i];
+  const auto& names = layout->memberNames;
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+    if (names[i] == wanted) return &values[i];
   return nullptr;
 }
 
 const Value* ArrayObject::at(std::int64_t index) const {
-  auto it = items.find(index);
-  return it == items.end() ? nullptr : &it->second;
+  auto it = std::lower_bound(items.begin(), items.end(), index, [](const auto& e, std::int64_t i) { return e.first < i; });
+  return it != items.end() && it->first == index ? &it->second : nullptr;
 }
 
 const Object* Document::find(std::int32_t id) const {

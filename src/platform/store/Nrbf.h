@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,13 +53,21 @@ struct ObjectRef {
 };
 using Value = std::variant<Null, Primitive, ObjectRef>;
 
-struct ClassObject {
+// A class's name, library and member names, shared by every object of that layout.
+struct ClassLayout {
   std::string name;     // the type's name as written ("System.Collections.Generic.List`1[[...]]")
   std::string library;  // the library's name; empty for the system library
   bool system = false;  // written as a system class (no library record)
   std::vector<std::string> memberNames;
-  std::vector<Value> values;  // one per member, in the same order
-  // The value of the member called `name`; null when the class has none.
+};
+
+struct ClassObject {
+  std::shared_ptr<const ClassLayout> layout;
+  std::vector<Value> values;  // one per member, in the order of the layout's names
+  const std::string& name() const { return layout->name; }
+  const std::string& library() const { return layout->library; }
+  const std::vector<std::string>& memberNames() const { return layout->memberNames; }
+  // The value of the member called `wanted`; null when the class has none.
   const Value* member(std::string_view wanted) const;
 };
 
@@ -67,8 +77,8 @@ struct ArrayObject {
   std::vector<std::int32_t> lowerBounds;  // all 0 unless written with offsets
   BinaryType elementType = BinaryType::Object;
   std::string elementClass;  // for Class and SystemClass elements
-  // The elements that are not null, by index; a run of nulls costs nothing.
-  std::map<std::int64_t, Value> items;
+  // The elements that are not null, by increasing index; a run of nulls costs nothing.
+  std::vector<std::pair<std::int64_t, Value>> items;
   const Value* at(std::int64_t index) const;  // null for a null element
 };
 
@@ -80,7 +90,7 @@ using Object = std::variant<ClassObject, ArrayObject, StringObject>;
 
 struct Document {
   std::int32_t rootId = 0;
-  std::map<std::int32_t, Object> objects;
+  std::unordered_map<std::int32_t, Object> objects;
   std::map<std::int32_t, std::string> libraries;
   const Object* find(std::int32_t id) const;
   const Object* root() const { return find(rootId); }
