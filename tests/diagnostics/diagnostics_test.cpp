@@ -39,9 +39,15 @@ TEST_F(DiagnosticsTest, TheFrameTimeIsAnAverageWeighingEachFrameOneTenth) {
     d.addFrame(0.020f);
     const double expected = 20 * (1 - std::pow(0.9, n));
     EXPECT_NEAR(d.deltaTime * 1000, expected, 1e-3) << n;
-    if (n == 25) EXPECT_NEAR(d.deltaTime * 1000, 18.6, 0.05);
-    if (n >= 29) EXPECT_LT(20 - d.deltaTime * 1000, 1) << n;
-    if (n == 28) EXPECT_GT(20 - d.deltaTime * 1000, 1);
+    if (n == 25) {
+      EXPECT_NEAR(d.deltaTime * 1000, 18.6, 0.05);
+    }
+    if (n >= 29) {
+      EXPECT_LT(20 - d.deltaTime * 1000, 1) << n;
+    }
+    if (n == 28) {
+      EXPECT_GT(20 - d.deltaTime * 1000, 1);
+    }
   }
   d.deltaTime = 0.0167f;
   EXPECT_EQ(d.text(), "16.7 ms (60 fps)");
@@ -159,7 +165,8 @@ TEST_F(DiagnosticsTest, TheSwitchesActOnceByHowTheAppRuns) {
       {{true, true, false}, true, true, false, true},
   };
   for (const Case& c : cases) {
-    if (!c.flags.development && !releaseRunsPossible()) continue;  // debug builds are development builds
+    if (!c.flags.development && !releaseRunsPossible())
+      continue;  // debug builds are development builds
     Node *debug = nullptr, *edit = nullptr, *play = nullptr;
     Ref<Node> removable;
     run(c.flags, [&](Scene& s) {
