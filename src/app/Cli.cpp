@@ -35,6 +35,7 @@ std::string usage() {
          "       enginelab narration [--assets DIR] [--jobs N] [--force]\n"
          "       enginelab markers --out FILE.pdf [--png]\n"
          "       enginelab pictures generate DIR | sheet FILE [DIR] | rate FILE...\n"
+         "       enginelab scores [FILE] [--top N | --add NAME SCORE SECONDS | --reset]\n"
          "\n"
          "Runs EngineLab, the four-stroke engine AR lessons, on the \"Home\" scene.\n"
          "\n"
