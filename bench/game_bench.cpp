@@ -33,7 +33,8 @@ double percentile(const std::vector<double>& v, double p) {
 
 game::HighScoreTable tenThousand() {
   game::HighScoreTable t;
-  for (int i = 0; i < 10000; ++i) t.add({"Player " + std::to_string(i) + " Zo\xC3\xAB", i * 7 % 135000, 60.5f + float(i % 600)});
+  for (int i = 0; i < 10000; ++i)
+    t.add({"Player " + std::to_string(i) + " Zo\xC3\xAB", i * 7 % 135000, 60.5f + float(i % 600)});
   return t;
 }
 
@@ -47,7 +48,8 @@ void BM_DecodeTenThousand(benchmark::State& state) {
   for (auto _ : state) {
     game::HighScoreTable t;
     std::string error;
-    if (!game::decodeHighScores({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, t, error))
+    if (!game::decodeHighScores({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                                t, error))
       state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(t);
   }
@@ -74,7 +76,8 @@ void BM_LoadTenThousand(benchmark::State& state) {
   game::saveHighScoreFile(benchFile(), tenThousand(), error);
   for (auto _ : state) {
     game::HighScoreTable t;
-    if (game::loadHighScoreFile(benchFile(), t, error) != game::LoadStatus::Loaded) state.SkipWithError(error.c_str());
+    if (game::loadHighScoreFile(benchFile(), t, error) != game::LoadStatus::Loaded)
+      state.SkipWithError(error.c_str());
   }
 }
 
@@ -102,14 +105,16 @@ struct DragScene {
     }
     Log::setEcho(false);
     for (int i = 0; i < 3; ++i) app->frame();
-    if (Node* t = findNode("GameCanvas/TutorialPanel")) t->getComponent<game::Panel_Tutorial>()->Close();
+    if (Node* t = findNode("GameCanvas/TutorialPanel"))
+      t->getComponent<game::Panel_Tutorial>()->Close();
     for (int i = 0; i < 30; ++i) app->frame();
     for (auto* r : findObjectsOfType<game::SlotRequirement>(true)) {
       r->setEnabled(false);
       r->SetChildrenActive(true);
     }
     slots = static_cast<int>(findObjectsOfType<game::Slot>(true).size());
-    findNode("Game")->getComponent<game::AttachmentSpawner>()->Spawn(std::string("GameCanvas/PartsPanel/List/Piston"));
+    findNode("Game")->getComponent<game::AttachmentSpawner>()->Spawn(
+        std::string("GameCanvas/PartsPanel/List/Piston"));
     for (int i = 0; i < 60; ++i) app->frame();  // the part has sprung into view
     Node* part = findNode("Spawned/Piston");
     const Camera* cam = Camera::main();
@@ -150,11 +155,21 @@ void perRun(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit, int run
       ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
 }
 
-BENCHMARK(BM_EncodeTenThousand)->Apply([](benchmark::internal::Benchmark* b) { perRun(b, benchmark::kMillisecond, 200); });
-BENCHMARK(BM_DecodeTenThousand)->Apply([](benchmark::internal::Benchmark* b) { perRun(b, benchmark::kMillisecond, 200); });
-BENCHMARK(BM_SaveTenThousand)->Apply([](benchmark::internal::Benchmark* b) { perRun(b, benchmark::kMillisecond, 100); });
-BENCHMARK(BM_LoadTenThousand)->Apply([](benchmark::internal::Benchmark* b) { perRun(b, benchmark::kMillisecond, 200); });
-BENCHMARK(BM_GameFrameWhileDragging)->Apply([](benchmark::internal::Benchmark* b) { perRun(b, benchmark::kMicrosecond, 2000); });
+BENCHMARK(BM_EncodeTenThousand)->Apply([](benchmark::internal::Benchmark* b) {
+  perRun(b, benchmark::kMillisecond, 200);
+});
+BENCHMARK(BM_DecodeTenThousand)->Apply([](benchmark::internal::Benchmark* b) {
+  perRun(b, benchmark::kMillisecond, 200);
+});
+BENCHMARK(BM_SaveTenThousand)->Apply([](benchmark::internal::Benchmark* b) {
+  perRun(b, benchmark::kMillisecond, 100);
+});
+BENCHMARK(BM_LoadTenThousand)->Apply([](benchmark::internal::Benchmark* b) {
+  perRun(b, benchmark::kMillisecond, 200);
+});
+BENCHMARK(BM_GameFrameWhileDragging)->Apply([](benchmark::internal::Benchmark* b) {
+  perRun(b, benchmark::kMicrosecond, 2000);
+});
 
 }  // namespace
 }  // namespace el

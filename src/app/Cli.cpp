@@ -50,6 +50,7 @@ std::string usage() {
          "  pictures              draw, lay out or rate the part pictures\n"
          "  content               check or renumber the content under assets/\n"
          "  narration             speak the narration clips of the parts\n"
+         "  scores                print or change the game's high-score file\n"
          "\n"
          "For developers:\n"
          "  --headless            run without a window on a simulated clock\n"

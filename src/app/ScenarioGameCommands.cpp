@@ -47,7 +47,8 @@ bool flag(const Token& t, bool& out, std::string& failure) {
   return false;
 }
 
-bool whole(const Token& t, long long lo, long long hi, const char* what, long long& out, std::string& failure) {
+bool whole(const Token& t, long long lo, long long hi, const char* what, long long& out,
+           std::string& failure) {
   return parseWhole(t.text, lo, hi, what, out, failure);
 }
 
@@ -112,7 +113,8 @@ void registerGameCommands() {
         });
         return r.runFrames(1, f);
       },
-      "touch node PATH [FINGER]: a finger touches the screen where the node's origin shows (main camera); runs a frame");
+      "touch node PATH [FINGER]: a finger touches the screen where the node's origin shows (main "
+      "camera); runs a frame");
 
   R::addCommand(
       "touch over",
@@ -122,13 +124,15 @@ void registerGameCommands() {
           f = "expected: touch over PATH [FRAMES] [FINGER]";
           return false;
         }
-        if (a.size() >= 2 && !whole(a[1], 1, kMaxFrames, "a number of frames", frames, f)) return false;
+        if (a.size() >= 2 && !whole(a[1], 1, kMaxFrames, "a number of frames", frames, f))
+          return false;
         if (a.size() == 3 && !whole(a[2], 0, 9, "a finger", finger, f)) return false;
         Vec2 p;
         if (!screenPointOf(a[0].text, p, f)) return false;
         return moveFinger(r, static_cast<int>(finger), p, static_cast<long>(frames), f);
       },
-      "touch over PATH [FRAMES] [FINGER]: the finger (0) moves to where the node's origin shows, in FRAMES steps (10), a frame each");
+      "touch over PATH [FRAMES] [FINGER]: the finger (0) moves to where the node's origin shows, "
+      "in FRAMES steps (10), a frame each");
 
   R::addCommand(
       "drop",
@@ -138,7 +142,8 @@ void registerGameCommands() {
           f = "expected: drop PATH TARGET [FRAMES]";
           return false;
         }
-        if (a.size() == 3 && !whole(a[2], 1, kMaxFrames, "a number of frames", frames, f)) return false;
+        if (a.size() == 3 && !whole(a[2], 1, kMaxFrames, "a number of frames", frames, f))
+          return false;
         Vec2 from, to;
         if (!screenPointOf(a[0].text, from, f) || !screenPointOf(a[1].text, to, f)) return false;
         post([from] {
@@ -152,7 +157,8 @@ void registerGameCommands() {
         });
         return r.runFrames(1, f);
       },
-      "drop PATH TARGET [FRAMES]: finger 0 touches the node PATH where it shows, moves over TARGET in FRAMES (10) "
+      "drop PATH TARGET [FRAMES]: finger 0 touches the node PATH where it shows, moves over TARGET "
+      "in FRAMES (10) "
       "frames and lifts there");
 
   R::addCommand(
@@ -167,7 +173,8 @@ void registerGameCommands() {
         f = "enginelab scores exited with " + std::to_string(rc) + ": " + err.str();
         return false;
       },
-      "scores ARGUMENTS: runs `enginelab scores` on the data folder's highscores.dat (--add NAME SCORE SECONDS, --reset)");
+      "scores ARGUMENTS: runs `enginelab scores` on the data folder's highscores.dat (--add NAME "
+      "SCORE SECONDS, --reset)");
 
   R::addCommand(
       "expect selected",
@@ -205,14 +212,16 @@ void registerGameCommands() {
         for (MeshRenderer* m : meshes) {
           const std::string got = m->material ? m->material->assetPath() : "";
           if (got != want) {
-            f = "expected every mesh of \"" + a[0].text + "\" drawn with " + (want.empty() ? "no material" : want) +
-                ", found " + (got.empty() ? "none" : got) + " on " + m->node()->path();
+            f = "expected every mesh of \"" + a[0].text + "\" drawn with " +
+                (want.empty() ? "no material" : want) + ", found " + (got.empty() ? "none" : got) +
+                " on " + m->node()->path();
             return false;
           }
         }
         return true;
       },
-      "expect material PATH \"ASSET\"|none: every mesh renderer on the node and below it has that material");
+      "expect material PATH \"ASSET\"|none: every mesh renderer on the node and below it has that "
+      "material");
 
   R::addCommand(
       "expect slotted",
@@ -244,7 +253,8 @@ void registerGameCommands() {
           return false;
         }
         if (game::GameScore::score() == want) return true;
-        f = "expected the score " + std::to_string(want) + ", found " + std::to_string(game::GameScore::score());
+        f = "expected the score " + std::to_string(want) + ", found " +
+            std::to_string(game::GameScore::score());
         return false;
       },
       "expect score N: the game's score");
@@ -297,7 +307,8 @@ void registerGameCommands() {
           return false;
         }
         if (static_cast<long long>(t.scores.size()) == want) return true;
-        f = "expected " + std::to_string(want) + " results in the high-score file, found " + std::to_string(t.scores.size());
+        f = "expected " + std::to_string(want) + " results in the high-score file, found " +
+            std::to_string(t.scores.size());
         return false;
       },
       "expect highscores N: the data folder's high-score file holds N results");
@@ -321,20 +332,22 @@ void registerGameCommands() {
           return false;
         }
         if (index >= static_cast<long long>(t.scores.size())) {
-          f = "the high-score file holds " + std::to_string(t.scores.size()) + " results, no entry " + std::to_string(index);
+          f = "the high-score file holds " + std::to_string(t.scores.size()) +
+              " results, no entry " + std::to_string(index);
           return false;
         }
         const game::HighScore& h = t.scores[static_cast<size_t>(index)];
         const std::string name = h.playerName.value_or("");
-        if (name == a[1].text && h.score == score && std::fabs(h.time - seconds) <= 0.001) return true;
+        if (name == a[1].text && h.score == score && std::fabs(h.time - seconds) <= 0.001)
+          return true;
         std::ostringstream s;
-        s << "expected entry " << index << " \"" << a[1].text << "\" " << score << " " << seconds << ", found \"" << name << "\" "
-          << h.score << " " << h.time;
+        s << "expected entry " << index << " \"" << a[1].text << "\" " << score << " " << seconds
+          << ", found \"" << name << "\" " << h.score << " " << h.time;
         f = s.str();
         return false;
       },
-      "expect highscore INDEX \"NAME\" SCORE SECONDS: entry INDEX (from 0, file order) of the high-score file");
-
+      "expect highscore INDEX \"NAME\" SCORE SECONDS: entry INDEX (from 0, file order) of the "
+      "high-score file");
 }
 
 }  // namespace el::app

@@ -41,9 +41,12 @@ void HierarchyVisualiser::onStart() {
 }
 
 std::string HierarchyVisualiser::colorTag(Color c) {
-  auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f)); };
+  auto byte = [](float v) {
+    return static_cast<int>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f));
+  };
   char buf[32];
-  std::snprintf(buf, sizeof buf, "<color=#%02X%02X%02X%02X>", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  std::snprintf(buf, sizeof buf, "<color=#%02X%02X%02X%02X>", byte(c.r), byte(c.g), byte(c.b),
+                byte(c.a));
   return buf;
 }
 
@@ -60,8 +63,10 @@ Color RendererVisualizer::colorOf(const Node& n) const {
   if (!mesh) return hierarchyColor(n);
   if (!mesh->enabled()) return meshDisabledColor;
   if (n.activeInHierarchy()) return meshEnabledColor;
-  return {(meshEnabledColor.r + meshDisabledColor.r) / 2, (meshEnabledColor.g + meshDisabledColor.g) / 2,
-          (meshEnabledColor.b + meshDisabledColor.b) / 2, (meshEnabledColor.a + meshDisabledColor.a) / 2};
+  return {(meshEnabledColor.r + meshDisabledColor.r) / 2,
+          (meshEnabledColor.g + meshDisabledColor.g) / 2,
+          (meshEnabledColor.b + meshDisabledColor.b) / 2,
+          (meshEnabledColor.a + meshDisabledColor.a) / 2};
 }
 
 // Depth first, parents before children: down to the first child, else on to the next sibling,
@@ -69,7 +74,8 @@ Color RendererVisualizer::colorOf(const Node& n) const {
 void HierarchyVisualiser::scan(Node* start) {
   Node* n = start;
   while (n) {
-    stringBuilder += colorTag(colorOf(*n)) + std::string(static_cast<size_t>(4 * depth), ' ') + n->name() + "</color>\n";
+    stringBuilder += colorTag(colorOf(*n)) + std::string(static_cast<size_t>(4 * depth), ' ') +
+                     n->name() + "</color>\n";
     if (n->childCount() > 0) {
       ++depth;
       n = n->child(0);

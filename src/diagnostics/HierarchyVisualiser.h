@@ -28,7 +28,9 @@ class HierarchyVisualiser : public Component {
   int depth = 0;
 
   void describe(Fields& f) override;
-  void describeMethods(Methods& m) override { m("DisplayHierarchy", this, &HierarchyVisualiser::DisplayHierarchy); }
+  void describeMethods(Methods& m) override {
+    m("DisplayHierarchy", this, &HierarchyVisualiser::DisplayHierarchy);
+  }
   void onStart() override;
 
   void DisplayHierarchy();

@@ -17,7 +17,8 @@ void Attachment::describeMethods(Methods& m) {
   m("SetCollidersActive", this, &Attachment::SetCollidersActive);
   m("AssignAttachedSlots", this, &Attachment::AssignAttachedSlots);
   // Content names the node by its path.
-  m.add("EnableAttachedSlots", 1, [this](const Methods::Arg& a) { EnableAttachedSlots(findNode(std::get<std::string>(a))); });
+  m.add("EnableAttachedSlots", 1,
+        [this](const Methods::Arg& a) { EnableAttachedSlots(findNode(std::get<std::string>(a))); });
 }
 
 void Attachment::onCreate() {

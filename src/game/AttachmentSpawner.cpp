@@ -21,7 +21,8 @@ void AttachmentSpawner::onCreate() {
 }
 
 Vec3 AttachmentSpawner::screenPosition() const {
-  return {relativeScreenPosition.x * float(Screen::width()), relativeScreenPosition.y * float(Screen::height()), depth};
+  return {relativeScreenPosition.x * float(Screen::width()),
+          relativeScreenPosition.y * float(Screen::height()), depth};
 }
 
 Node* AttachmentSpawner::Spawn(Spawner* spawner) {

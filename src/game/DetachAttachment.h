@@ -14,7 +14,9 @@ class DetachAttachment final : public Component, public TouchOperations {
   float tapThreshold = 0.2f;  // seconds
 
   void describe(Fields& f) override { f("tapThreshold", tapThreshold); }
-  void describeTouchOperations(TouchMethods& m) override { m("Detach", this, &DetachAttachment::Detach); }
+  void describeTouchOperations(TouchMethods& m) override {
+    m("Detach", this, &DetachAttachment::Detach);
+  }
   void onStart() override;
 
   void Detach(Selectable* selectable);

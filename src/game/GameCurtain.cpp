@@ -15,7 +15,10 @@ void GameCurtain::onStart() {
   auto* curtain = panel ? panel->getComponent<RectTransform>() : nullptr;
   if (!curtain) return;  // opened on its own (a test, --scene): there is no curtain
   // Off to the left with a margin, as the other scenes slide it.
-  tweenAnchorPosX(curtain, -32 - curtain->size().x, slideDuration).setEase(slideEase).setDelay(slideDelay).setRealTime();
+  tweenAnchorPosX(curtain, -32 - curtain->size().x, slideDuration)
+      .setEase(slideEase)
+      .setDelay(slideDelay)
+      .setRealTime();
 }
 
 void GameCurtain::GoHome() {

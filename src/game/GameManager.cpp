@@ -15,14 +15,16 @@ void GameManager::describeMethods(Methods& m) {
 
 void GameManager::onStart() { isCompleted = false; }
 
-void GameManager::onEnable() { check_.start(Slot::OnAnySlotFilled(), [this] { CheckCompletion(); }); }
+void GameManager::onEnable() {
+  check_.start(Slot::OnAnySlotFilled(), [this] { CheckCompletion(); });
+}
 
 void GameManager::CheckCompletion() {
   int filled = 0;
   for (Slot* s : Slot::AllSlots())
     if (s->slottedAttachment()) ++filled;
-  Log::info("Slots: " + std::to_string(Slot::AllSlots().size()) + " | Attachments: " + std::to_string(filled) +
-            " | Expected: " + std::to_string(totalAttachments));
+  Log::info("Slots: " + std::to_string(Slot::AllSlots().size()) + " | Attachments: " +
+            std::to_string(filled) + " | Expected: " + std::to_string(totalAttachments));
   // A game completes once: a part detached and put back after the end completes nothing again.
   if (filled == totalAttachments && !isCompleted) GameComplete();
 }

@@ -43,9 +43,10 @@ void GameScore::show(int from, int to) {
   tweens().kill(l);
   Ref<Label> keep(l);
   tweens()
-      .counter(from, to, 1.0, [keep](int v) {
-        if (keep) keep->text = std::to_string(v);
-      })
+      .counter(from, to, 1.0,
+               [keep](int v) {
+                 if (keep) keep->text = std::to_string(v);
+               })
       .setEase(Ease::OutQuint)
       .setTarget(l);
 }
@@ -53,10 +54,12 @@ void GameScore::show(int from, int to) {
 void GameScore::Score() {
   if (GameManager::isCompleted) return;
   const double now = Time::time();
-  const long long s = static_cast<long long>(now - lastScoreTime);  // whole seconds, the fraction dropped
+  const long long s =
+      static_cast<long long>(now - lastScoreTime);  // whole seconds, the fraction dropped
   const long long steps = std::clamp(s - 5, 0LL, 9LL);
   const int old = score_;
-  SetScore(static_cast<int>(std::clamp<long long>(static_cast<long long>(old) + fullScore - 500 * steps, INT_MIN, INT_MAX)));
+  SetScore(static_cast<int>(std::clamp<long long>(
+      static_cast<long long>(old) + fullScore - 500 * steps, INT_MIN, INT_MAX)));
   show(old, score_);
   lastScoreTime = now;
 }

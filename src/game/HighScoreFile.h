@@ -64,8 +64,10 @@ enum class LoadStatus {
   Unreadable,  // the file exists but cannot be read (permissions, I/O)
 };
 // An empty table unless Loaded; `error` says why for Damaged and Unreadable.
-LoadStatus loadHighScoreFile(const std::filesystem::path& file, HighScoreTable& out, std::string& error);
+LoadStatus loadHighScoreFile(const std::filesystem::path& file, HighScoreTable& out,
+                             std::string& error);
 // Writes the whole table to a temporary file, flushes it and renames it over `file`.
-bool saveHighScoreFile(const std::filesystem::path& file, const HighScoreTable& table, std::string& error);
+bool saveHighScoreFile(const std::filesystem::path& file, const HighScoreTable& table,
+                       std::string& error);
 
 }  // namespace el::game

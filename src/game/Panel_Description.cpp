@@ -32,7 +32,8 @@ void Panel_Description::SetLabels(Selectable* selectable) {
   if (!part) return;
   const content::Localization* data = part->localized(content::captionLanguage(node()));
   if (title) title->text = data && !data->name.empty() ? data->name : shownTitle;
-  if (description) description->text = data && !data->description.empty() ? data->description : shownDescription;
+  if (description)
+    description->text = data && !data->description.empty() ? data->description : shownDescription;
   auto* attachment = n->getComponent<Attachment>();
   if (!attachment || !detachButton) {
     showDetach(false);

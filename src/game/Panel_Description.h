@@ -24,8 +24,12 @@ class Panel_Description final : public Component, public TouchOperations {
   Ref<Button> detachButton;
 
   void describe(Fields& f) override;
-  void describeMethods(Methods& m) override { m("ClearLabels", this, &Panel_Description::ClearLabels); }
-  void describeTouchOperations(TouchMethods& m) override { m("SetLabels", this, &Panel_Description::SetLabels); }
+  void describeMethods(Methods& m) override {
+    m("ClearLabels", this, &Panel_Description::ClearLabels);
+  }
+  void describeTouchOperations(TouchMethods& m) override {
+    m("SetLabels", this, &Panel_Description::SetLabels);
+  }
 
   void SetLabels(Selectable* selectable);
   void ClearLabels() { SetLabels(nullptr); }

@@ -24,9 +24,10 @@ TweenRef reveal(Label* l) {
   const int n = visibleCharacterCount(l->text, l->richText);
   Ref<Label> keep(l);
   return tweens()
-      .counter(0, n, n * 0.05, [keep](int v) {
-        if (keep) keep->maxVisibleCharacters = v;
-      })
+      .counter(0, n, n * 0.05,
+               [keep](int v) {
+                 if (keep) keep->maxVisibleCharacters = v;
+               })
       .setTarget(l);
 }
 
@@ -45,7 +46,8 @@ void Panel_GameOver::describe(Fields& f) {
 }
 
 void Panel_GameOver::hideElements() {
-  for (auto* l : {gameOverLabel.get(), timerTitle.get(), timerLabel.get(), scoreTitle.get(), scoreLabel.get()})
+  for (auto* l : {gameOverLabel.get(), timerTitle.get(), timerLabel.get(), scoreTitle.get(),
+                  scoreLabel.get()})
     if (l) l->maxVisibleCharacters = 0;
   if (nameField) {
     nameField->node()->setLocalScale({0, 0, 0});
@@ -67,7 +69,9 @@ void Panel_GameOver::onEnable() {
   }
   if (timerLabel) timerLabel->text = "00:00:00:00";
   if (scoreLabel) scoreLabel->text = "00000000";
-  if (!gameOverLabel || !timerTitle || !timerLabel || !scoreTitle || !scoreLabel || !nameField || !submitButton) return;
+  if (!gameOverLabel || !timerTitle || !timerLabel || !scoreTitle || !scoreLabel || !nameField ||
+      !submitButton)
+    return;
   for (Label* l : {gameOverLabel.get(), timerTitle.get(), scoreTitle.get()}) localize(l);
 
   Ref<Label> timer(timerLabel.get()), score(scoreLabel.get());
@@ -79,23 +83,26 @@ void Panel_GameOver::onEnable() {
   sequence_.append(reveal(timerTitle.get()));
   sequence_.append(reveal(timerLabel.get()));
   sequence_.append(tweens()
-                       .value(0, elapsed, 3.0, [timer](float v) {
-                         if (timer) timer->text = formatClock(v);
-                       })
+                       .value(0, elapsed, 3.0,
+                              [timer](float v) {
+                                if (timer) timer->text = formatClock(v);
+                              })
                        .setEase(Ease::OutQuint)
                        .setTarget(timer.get()));
   sequence_.appendInterval(0.5);
   sequence_.append(reveal(scoreTitle.get()));
   sequence_.append(reveal(scoreLabel.get()));
   sequence_.append(tweens()
-                       .counter(0, points, 3.0, [score](int v) {
-                         if (score) score->text = std::to_string(v);
-                       })
+                       .counter(0, points, 3.0,
+                                [score](int v) {
+                                  if (score) score->text = std::to_string(v);
+                                })
                        .setEase(Ease::OutQuint)
                        .setTarget(score.get()));
   sequence_.appendInterval(1.0);
   sequence_.append(tweenScale(nameField->node(), Vec3::one(), 0.5).setEase(Ease::OutBack));
-  sequence_.join(tweenScale(submitButton->node(), Vec3::one(), 0.5).setEase(Ease::OutBack).setDelay(0.15));
+  sequence_.join(
+      tweenScale(submitButton->node(), Vec3::one(), 0.5).setEase(Ease::OutBack).setDelay(0.15));
 }
 
 void Panel_GameOver::onDisable() {

@@ -17,16 +17,18 @@ void ScoreRecord::Show(const std::string& playerName, int score, float time, flo
   Ref<Label> t(timeLabel.get()), sc(scoreLabel.get());
   if (t)
     s.insert(timerAt, tweens()
-                          .value(0, time, 3.0, [t](float v) {
-                            if (t) t->text = formatClock(v);
-                          })
+                          .value(0, time, 3.0,
+                                 [t](float v) {
+                                   if (t) t->text = formatClock(v);
+                                 })
                           .setEase(Ease::OutQuint)
                           .setTarget(t.get()));
   if (sc)
     s.insert(timerAt + 0.5, tweens()
-                                .counter(0, score, 3.0, [sc](int v) {
-                                  if (sc) sc->text = std::to_string(v);
-                                })
+                                .counter(0, score, 3.0,
+                                         [sc](int v) {
+                                           if (sc) sc->text = std::to_string(v);
+                                         })
                                 .setEase(Ease::OutQuint)
                                 .setTarget(sc.get()));
 }

@@ -32,20 +32,23 @@ void Scoreboard::LoadHighScores() {
   std::string error;
   switch (loadHighScoreFile(*path, highScores, error)) {
     case LoadStatus::Loaded:
-    case LoadStatus::Missing: return;
+    case LoadStatus::Missing:
+      return;
     case LoadStatus::Unreadable:
       saveRefused_ = true;
-      Log::warning("The high-score file cannot be read (" + error + "); it is left as it is and no result is saved over it");
+      Log::warning("The high-score file cannot be read (" + error +
+                   "); it is left as it is and no result is saved over it");
       return;
     case LoadStatus::Damaged: {
       std::string moveError;
       if (auto aside = keepAside(*path, "damaged", moveError)) {
-        Log::warning("The high-score file is not a high-score table (" + error + "); it was kept as " +
-                     aside->filename().string() + " and the table starts empty");
+        Log::warning("The high-score file is not a high-score table (" + error +
+                     "); it was kept as " + aside->filename().string() +
+                     " and the table starts empty");
       } else {
         saveRefused_ = true;
-        Log::warning("The high-score file is not a high-score table (" + error + ") and cannot be moved aside (" +
-                     moveError + "); no result is saved over it");
+        Log::warning("The high-score file is not a high-score table (" + error +
+                     ") and cannot be moved aside (" + moveError + "); no result is saved over it");
       }
       return;
     }
@@ -57,7 +60,8 @@ void Scoreboard::SaveHighScores() {
   auto path = resolveInDataFolder(kFileName);
   if (!path || !ensureDataFolder()) return;
   std::string error;
-  if (!saveHighScoreFile(*path, highScores, error)) Log::warning("The high-score file was not saved: " + error);
+  if (!saveHighScoreFile(*path, highScores, error))
+    Log::warning("The high-score file was not saved: " + error);
 }
 
 void Scoreboard::ClearHighScores() {

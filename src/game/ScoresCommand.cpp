@@ -20,11 +20,20 @@ std::string escaped(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -39,7 +48,8 @@ std::string seconds(float t) {
 }
 
 void print(std::ostream& out, const HighScore& h) {
-  out << (h.playerName ? escaped(*h.playerName) : std::string()) << '\t' << h.score << '\t' << seconds(h.time) << '\n';
+  out << (h.playerName ? escaped(*h.playerName) : std::string()) << '\t' << h.score << '\t'
+      << seconds(h.time) << '\n';
 }
 
 bool wholeNumber(const std::string& s, long long lo, long long hi, long long& v) {
@@ -59,14 +69,18 @@ int usageError(std::ostream& err, const std::string& what) {
 bool load(const fs::path& file, HighScoreTable& table, bool missingIsEmpty, std::ostream& err) {
   std::string error;
   switch (loadHighScoreFile(file, table, error)) {
-    case LoadStatus::Loaded: return true;
+    case LoadStatus::Loaded:
+      return true;
     case LoadStatus::Missing:
       if (missingIsEmpty) return true;
       err << "enginelab scores: " << file.string() << ": no such file\n";
       return false;
-    case LoadStatus::Unreadable: err << "enginelab scores: " << error << "\n"; return false;
+    case LoadStatus::Unreadable:
+      err << "enginelab scores: " << error << "\n";
+      return false;
     case LoadStatus::Damaged:
-      err << "enginelab scores: " << file.string() << " is not a high-score table (" << error << "); it was left as it is\n";
+      err << "enginelab scores: " << file.string() << " is not a high-score table (" << error
+          << "); it was left as it is\n";
       return false;
   }
   return false;
@@ -78,7 +92,8 @@ std::string scoresUsage() {
   return "usage: enginelab scores [FILE]                       every result, in file order\n"
          "       enginelab scores [FILE] --top N               the best N, best first\n"
          "       enginelab scores [FILE] --add NAME SCORE SECONDS\n"
-         "       enginelab scores [FILE] --reset               an empty table; the old file is kept aside\n"
+         "       enginelab scores [FILE] --reset               an empty table; the old file is "
+         "kept aside\n"
          "FILE is the data folder's highscores.dat when left out. Results print as\n"
          "NAME<TAB>SCORE<TAB>TIME (seconds); \\ tab, line feed and carriage return in a name\n"
          "print as \\\\ \\t \\n \\r.\n";
@@ -114,12 +129,13 @@ int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
       if (!nrbf::validUtf8(name)) return usageError(err, "the name is not valid UTF-8");
       long long score = 0;
       if (!wholeNumber(args[i + 2], 0, 2147483647, score))
-        return usageError(err, "\"" + args[i + 2] + "\" is not a score (a whole number from 0 to 2147483647)");
+        return usageError(
+            err, "\"" + args[i + 2] + "\" is not a score (a whole number from 0 to 2147483647)");
       const std::string& t = args[i + 3];
       double secs = 0;
       auto r = std::from_chars(t.data(), t.data() + t.size(), secs);
-      if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(secs) || secs < 0 ||
-          !std::isfinite(static_cast<float>(secs)))
+      if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() ||
+          !std::isfinite(secs) || secs < 0 || !std::isfinite(static_cast<float>(secs)))
         return usageError(err, "\"" + t + "\" is not a time (seconds, 0 or more)");
       added = HighScore{name, static_cast<std::int32_t>(score), static_cast<float>(secs)};
       i += 3;
@@ -144,8 +160,8 @@ int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
       auto shown = mode == Mode::List ? table.scores : table.best(static_cast<long>(top));
       for (const HighScore& h : shown) print(out, h);
       if (table.nullEntries)
-        err << "enginelab scores: " << table.nullEntries << " null " << (table.nullEntries == 1 ? "entry" : "entries")
-            << " skipped\n";
+        err << "enginelab scores: " << table.nullEntries << " null "
+            << (table.nullEntries == 1 ? "entry" : "entries") << " skipped\n";
       return 0;
     }
     case Mode::Add: {

@@ -13,7 +13,8 @@ void SlotHoverEffect::describe(Fields& f) {
 }
 
 void SlotHoverEffect::describeTouchOperations(TouchMethods& m) {
-  m("SelectScreenPosition", this, static_cast<void (SlotHoverEffect::*)(const Finger&)>(&SlotHoverEffect::SelectScreenPosition));
+  m("SelectScreenPosition", this,
+    static_cast<void (SlotHoverEffect::*)(const Finger&)>(&SlotHoverEffect::SelectScreenPosition));
 }
 
 void SlotHoverEffect::onStart() {
@@ -28,7 +29,9 @@ void SlotHoverEffect::paint(Slot& s, Material* m) {
     if (auto* mesh = dynamic_cast<MeshRenderer*>(r.get())) mesh->material = m;
 }
 
-void SlotHoverEffect::SelectScreenPosition(const Finger& finger) { SelectScreenPosition(finger, finger.screenPosition); }
+void SlotHoverEffect::SelectScreenPosition(const Finger& finger) {
+  SelectScreenPosition(finger, finger.screenPosition);
+}
 
 void SlotHoverEffect::SelectScreenPosition(const Finger& finger, Vec2 screenPoint) {
   // The part being moved is under the finger by design: it is not what is hovered.

@@ -165,7 +165,8 @@ TEST_F(DiagnosticsTest, TheSwitchesActOnceByHowTheAppRuns) {
       {{true, true, false}, true, true, false, true},
   };
   for (const Case& c : cases) {
-    if (!c.flags.development && !releaseRunsPossible()) continue;  // debug builds are development builds
+    if (!c.flags.development && !releaseRunsPossible())
+      continue;  // debug builds are development builds
     Node *debug = nullptr, *edit = nullptr, *play = nullptr;
     Ref<Node> removable;
     run(c.flags, [&](Scene& s) {

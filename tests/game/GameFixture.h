@@ -55,7 +55,8 @@ class GameFixture : public AppFixture {
   }
 
   // A slot at `p` taking parts called `name`, its ghost a child box.
-  game::Slot* slot(Scene& s, const std::string& node, const std::string& name, Vec3 p, Node* parent = nullptr) {
+  game::Slot* slot(Scene& s, const std::string& node, const std::string& name, Vec3 p,
+                   Node* parent = nullptr) {
     Node* n = parent ? parent->addChild(node) : s.createRoot(node);
     n->setPosition(p);
     auto* slot = n->addComponent<game::Slot>();

@@ -3,10 +3,10 @@
 // clock standing still at time scale 0, and whether the last fill scores.
 #include <gtest/gtest.h>
 
+#include "GameFixture.h"
 #include "game/GameManager.h"
 #include "game/GameScore.h"
 #include "game/GameTimer.h"
-#include "GameFixture.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Label.h"
 
@@ -57,11 +57,11 @@ TEST_F(GameFlowTest, AFillScoresLessTheLongerItTook) {
     int gained;
   };
   const Step steps[] = {
-      {2, 5000},     // within the 3 s of grace
-      {6.5, 4500},   // 6 whole seconds: one step of 500
-      {5.9, 5000},   // 5 whole seconds: none
-      {9.1, 3000},   // 9: four steps
-      {20, 500},     // 14 and more: the least
+      {2, 5000},    // within the 3 s of grace
+      {6.5, 4500},  // 6 whole seconds: one step of 500
+      {5.9, 5000},  // 5 whole seconds: none
+      {9.1, 3000},  // 9: four steps
+      {20, 500},    // 14 and more: the least
       {100, 500},
   };
   int expected = 0;
@@ -72,7 +72,8 @@ TEST_F(GameFlowTest, AFillScoresLessTheLongerItTook) {
     EXPECT_EQ(GameScore::score(), expected) << "fill " << i;
   }
   wait(1);
-  EXPECT_EQ(score->scoreLabel->text, std::to_string(expected)) << "the label counts up to it in 1 s";
+  EXPECT_EQ(score->scoreLabel->text, std::to_string(expected))
+      << "the label counts up to it in 1 s";
 }
 
 TEST_F(GameFlowTest, ADetachCostsAFullScoreButNeverBelowNothing) {

@@ -29,7 +29,8 @@ std::string bytesOf(const fs::path& p) {
 }
 
 bool decode(const std::string& bytes, HighScoreTable& t, std::string& error) {
-  return decodeHighScores({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, t, error);
+  return decodeHighScores({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, t,
+                          error);
 }
 
 HighScore hs(std::optional<std::string> n, int s, float t) { return HighScore{std::move(n), s, t}; }
@@ -44,17 +45,26 @@ struct Fixture {
 const std::vector<Fixture>& fixtures() {
   static const std::vector<Fixture> f = {
       {"empty.dat", {}, 0, 0},
-      {"three.dat", {hs("Ali", 5000, 12.5f), hs("Zo\xC3\xAB \xF0\x9F\x9A\x97", 3, 1.25f), hs(std::nullopt, 7, 83.456f)}, 4, 0},
+      {"three.dat",
+       {hs("Ali", 5000, 12.5f), hs("Zo\xC3\xAB \xF0\x9F\x9A\x97", 3, 1.25f),
+        hs(std::nullopt, 7, 83.456f)},
+       4,
+       0},
       {"five.dat",
-       {hs("Siti Nurhaliza", 45000, 301.5f), hs("Wei \xE6\x9D\x8E", 44500, 299.25f), hs("Amir", 0, 0), hs("Priya", 120000, 3723.04f),
-        hs("Tab\tName", 1, 0.5f)},
-       8, 0},
+       {hs("Siti Nurhaliza", 45000, 301.5f), hs("Wei \xE6\x9D\x8E", 44500, 299.25f),
+        hs("Amir", 0, 0), hs("Priya", 120000, 3723.04f), hs("Tab\tName", 1, 0.5f)},
+       8,
+       0},
       {"nine.dat",
-       {hs("a", 1, 1), hs("b", 2, 2), hs("c", 3, 3), hs("d", 4, 4), hs("e", 5, 5), hs("f", 6, 6), hs("g", 7, 7), hs("h", 8, 8),
-        hs("i", 9, 9)},
-       16, 0},
+       {hs("a", 1, 1), hs("b", 2, 2), hs("c", 3, 3), hs("d", 4, 4), hs("e", 5, 5), hs("f", 6, 6),
+        hs("g", 7, 7), hs("h", 8, 8), hs("i", 9, 9)},
+       16,
+       0},
       // Shared strings, two null entries inside the count, a run of 294 nulls.
-      {"shared_and_nulls.dat", {hs("Ali", 10, 1), hs("Ali", 20, 2), hs("Bea", 30, 3), hs("Bea", 40, 4)}, 4, 2},
+      {"shared_and_nulls.dat",
+       {hs("Ali", 10, 1), hs("Ali", 20, 2), hs("Bea", 30, 3), hs("Bea", 40, 4)},
+       4,
+       2},
       {"other_library.dat", {hs("Ali", 5000, 12.5f), hs("Bea", 4000, 20)}, 4, 0},
   };
   return f;
@@ -104,7 +114,8 @@ TEST(HighScoreFile, GrowsAsTheDotNetList) {
 
 TEST(HighScoreFile, BestFirstEqualScoresInFileOrder) {
   HighScoreTable t;
-  for (auto& h : {hs("a", 5, 1), hs("b", 9, 1), hs("c", 5, 2), hs("d", 7, 1), hs("e", 9, 3)}) t.add(h);
+  for (auto& h : {hs("a", 5, 1), hs("b", 9, 1), hs("c", 5, 2), hs("d", 7, 1), hs("e", 9, 3)})
+    t.add(h);
   std::vector<std::string> names;
   for (auto& h : t.best(4)) names.push_back(*h.playerName);
   EXPECT_EQ(names, (std::vector<std::string>{"b", "e", "d", "a"}));
@@ -118,8 +129,10 @@ struct Shape {
   nrbf::PrimitiveType sizeType = nrbf::PrimitiveType::Int32;
   std::int32_t size = 1, capacity = 4;
   std::string recordName = "HighScore";
-  std::vector<std::string> recordMembers{"<playerName>k__BackingField", "<score>k__BackingField", "<time>k__BackingField"};
-  nrbf::PrimitiveType scoreType = nrbf::PrimitiveType::Int32, timeType = nrbf::PrimitiveType::Single;
+  std::vector<std::string> recordMembers{"<playerName>k__BackingField", "<score>k__BackingField",
+                                         "<time>k__BackingField"};
+  nrbf::PrimitiveType scoreType = nrbf::PrimitiveType::Int32,
+                      timeType = nrbf::PrimitiveType::Single;
   bool nameIsNumber = false, elementIsString = false, itemsIsString = false;
 };
 
@@ -130,34 +143,48 @@ std::string build(const Shape& s) {
   w.library(2, "Any.Library");
   std::vector<nrbf::Writer::Member> lm;
   for (const std::string& m : s.listMembers) {
-    if (m == "_items") lm.push_back({m, BinaryType::Object});
-    else lm.push_back({m, BinaryType::Primitive, m == "_size" ? s.sizeType : nrbf::PrimitiveType::Int32});
+    if (m == "_items")
+      lm.push_back({m, BinaryType::Object});
+    else
+      lm.push_back(
+          {m, BinaryType::Primitive, m == "_size" ? s.sizeType : nrbf::PrimitiveType::Int32});
   }
   w.systemClassWithMembersAndTypes(1, s.listName, lm);
   for (const std::string& m : s.listMembers) {
-    if (m == "_items") w.reference(3);
-    else if (m == "_size" && s.sizeType == nrbf::PrimitiveType::Int64) w.int32(s.size), w.int32(0);
-    else w.int32(m == "_size" ? s.size : 1);
+    if (m == "_items")
+      w.reference(3);
+    else if (m == "_size" && s.sizeType == nrbf::PrimitiveType::Int64)
+      w.int32(s.size), w.int32(0);
+    else
+      w.int32(m == "_size" ? s.size : 1);
   }
   if (s.itemsIsString) {
     w.string(3, "not an array");
   } else {
     w.singleArray(3, s.capacity, BinaryType::Object);
-    if (s.elementIsString) w.string(4, "not a record");
-    else w.reference(4);
+    if (s.elementIsString)
+      w.string(4, "not a record");
+    else
+      w.reference(4);
     w.nulls(s.capacity - 1);
     if (!s.elementIsString) {
       std::vector<nrbf::Writer::Member> rm;
       for (const std::string& m : s.recordMembers) {
-        if (m.find("playerName") != std::string::npos) rm.push_back({m, s.nameIsNumber ? BinaryType::Primitive : BinaryType::String});
-        else if (m.find("score") != std::string::npos) rm.push_back({m, BinaryType::Primitive, s.scoreType});
-        else rm.push_back({m, BinaryType::Primitive, s.timeType});
+        if (m.find("playerName") != std::string::npos)
+          rm.push_back({m, s.nameIsNumber ? BinaryType::Primitive : BinaryType::String});
+        else if (m.find("score") != std::string::npos)
+          rm.push_back({m, BinaryType::Primitive, s.scoreType});
+        else
+          rm.push_back({m, BinaryType::Primitive, s.timeType});
       }
       w.classWithMembersAndTypes(4, s.recordName, rm, 2);
       for (const std::string& m : s.recordMembers) {
-        if (m.find("playerName") != std::string::npos) s.nameIsNumber ? w.int32(1) : w.string(5, "Ali");
-        else if (m.find("score") != std::string::npos) s.scoreType == nrbf::PrimitiveType::Single ? w.single(1) : w.int32(10);
-        else s.timeType == nrbf::PrimitiveType::Int32 ? w.int32(2) : w.single(2.5f);
+        if (m.find("playerName") != std::string::npos)
+          s.nameIsNumber ? w.int32(1) : w.string(5, "Ali");
+        else if (m.find("score") != std::string::npos)
+          s.scoreType == nrbf::PrimitiveType::Single ? w.single(1) : w.int32(10);
+        else
+          s.timeType == nrbf::PrimitiveType::Int32 ? w.int32(2) : w.single(2.5f);
       }
     }
   }
@@ -172,20 +199,42 @@ TEST(HighScoreFile, RefusesGraphsThatAreNotAListOfHighScore) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a list of something else", [](Shape& s) { s.listName = "System.Collections.Generic.List`1[[Other, X]]"; }, "not a list of HighScore"},
-      {"a dictionary", [](Shape& s) { s.listName = "System.Collections.Generic.Dictionary`2[[HighScore, X]]"; }, "not a list of HighScore"},
-      {"no _version", [](Shape& s) { s.listMembers = {"_items", "_size"}; }, "exactly the members _items, _size and _version"},
-      {"an extra member", [](Shape& s) { s.listMembers = {"_items", "_size", "_version", "_syncRoot"}; }, "exactly the members"},
-      {"a 64-bit count", [](Shape& s) { s.sizeType = nrbf::PrimitiveType::Int64; }, "not a 32-bit integer"},
+      {"a list of something else",
+       [](Shape& s) { s.listName = "System.Collections.Generic.List`1[[Other, X]]"; },
+       "not a list of HighScore"},
+      {"a dictionary",
+       [](Shape& s) { s.listName = "System.Collections.Generic.Dictionary`2[[HighScore, X]]"; },
+       "not a list of HighScore"},
+      {"no _version",
+       [](Shape& s) {
+         s.listMembers = {"_items", "_size"};
+       },
+       "exactly the members _items, _size and _version"},
+      {"an extra member",
+       [](Shape& s) {
+         s.listMembers = {"_items", "_size", "_version", "_syncRoot"};
+       },
+       "exactly the members"},
+      {"a 64-bit count", [](Shape& s) { s.sizeType = nrbf::PrimitiveType::Int64; },
+       "not a 32-bit integer"},
       {"more than the room", [](Shape& s) { s.size = 5; }, "count 5 does not fit its 4 places"},
       {"a negative count", [](Shape& s) { s.size = -1; }, "count -1"},
       {"items not an array", [](Shape& s) { s.itemsIsString = true; }, "_items is not an array"},
-      {"an entry that is a text", [](Shape& s) { s.elementIsString = true; }, "entry 0 of the list is not an object"},
-      {"an entry of another class", [](Shape& s) { s.recordName = "Score"; }, "is a Score, not a HighScore"},
-      {"plain field names", [](Shape& s) { s.recordMembers = {"playerName", "score", "time"}; }, "exactly the members playerName, score and time"},
-      {"a score that is a float", [](Shape& s) { s.scoreType = nrbf::PrimitiveType::Single; }, "the score is not a 32-bit integer"},
-      {"a time that is an integer", [](Shape& s) { s.timeType = nrbf::PrimitiveType::Int32; }, "the time is not a single-precision number"},
-      {"a name that is a number", [](Shape& s) { s.nameIsNumber = true; }, "the player name is not a text"},
+      {"an entry that is a text", [](Shape& s) { s.elementIsString = true; },
+       "entry 0 of the list is not an object"},
+      {"an entry of another class", [](Shape& s) { s.recordName = "Score"; },
+       "is a Score, not a HighScore"},
+      {"plain field names",
+       [](Shape& s) {
+         s.recordMembers = {"playerName", "score", "time"};
+       },
+       "exactly the members playerName, score and time"},
+      {"a score that is a float", [](Shape& s) { s.scoreType = nrbf::PrimitiveType::Single; },
+       "the score is not a 32-bit integer"},
+      {"a time that is an integer", [](Shape& s) { s.timeType = nrbf::PrimitiveType::Int32; },
+       "the time is not a single-precision number"},
+      {"a name that is a number", [](Shape& s) { s.nameIsNumber = true; },
+       "the player name is not a text"},
   };
   {
     HighScoreTable t;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "GameFixture.h"
 #include "game/GameScore.h"
 #include "game/InputFieldCheck.h"
 #include "game/Panel_Description.h"
@@ -12,7 +13,6 @@
 #include "game/Panel_Tutorial.h"
 #include "game/ScoreRecord.h"
 #include "game/Scoreboard.h"
-#include "GameFixture.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -53,7 +53,8 @@ class PanelsTest : public GameFixture {
     Node* rows = b->container->node();
     for (size_t i = 0; i < rows->childCount(); ++i) {
       Node* r = rows->child(i);
-      if (r->activeSelf() && !r->destroyPending()) out.push_back(r->name() + " " + r->find("Player")->getComponent<Label>()->text);
+      if (r->activeSelf() && !r->destroyPending())
+        out.push_back(r->name() + " " + r->find("Player")->getComponent<Label>()->text);
     }
     return out;
   }
@@ -98,10 +99,18 @@ TEST_F(PanelsTest, TheDescriptionShowsTheSelectedPartAndDetachesExactlyIt) {
 
 TEST_F(PanelsTest, ANameNeedsACharacterThatIsNotWhiteSpace) {
   const std::pair<const char*, bool> cases[] = {
-      {"", false}, {"   ", false}, {"\t\n\r", false}, {"\xC2\xA0", false}, {"\xE3\x80\x80", false},  // no-break and ideographic spaces
-      {"a", true}, {"  Ali  ", true}, {"\xC3\xA9", true}, {"\xE2\x80\x8B", true},  // a zero-width space is no white space to .NET
+      {"", false},
+      {"   ", false},
+      {"\t\n\r", false},
+      {"\xC2\xA0", false},
+      {"\xE3\x80\x80", false},  // no-break and ideographic spaces
+      {"a", true},
+      {"  Ali  ", true},
+      {"\xC3\xA9", true},
+      {"\xE2\x80\x8B", true},  // a zero-width space is no white space to .NET
   };
-  for (auto& [text, filled] : cases) EXPECT_EQ(InputFieldCheck::hasVisibleCharacter(text), filled) << text;
+  for (auto& [text, filled] : cases)
+    EXPECT_EQ(InputFieldCheck::hasVisibleCharacter(text), filled) << text;
   InputFieldCheck* check = nullptr;
   InputField* field = nullptr;
   std::vector<bool> raised;
@@ -175,12 +184,14 @@ TEST_F(GameOverTest, TheNameFieldComesLastAndTheResultIsSubmittedOnce) {
 
 TEST_F(GameOverTest, TheTableShowsTheBestFiveAndTheFileKeepsSubmissionOrder) {
   Scoreboard* board = panel->scoreboard.get();
-  const std::pair<const char*, int> results[] = {{"a", 10}, {"b", 70}, {"c", 30}, {"d", 60}, {"e", 20}, {"f", 50}, {"g", 40}};
+  const std::pair<const char*, int> results[] = {{"a", 10}, {"b", 70}, {"c", 30}, {"d", 60},
+                                                 {"e", 20}, {"f", 50}, {"g", 40}};
   for (auto& [n, s] : results) board->AddHighScore(n, s, 1.5f);
   panel->node()->setActive(true);  // the table is shown inside the game-over panel
   board->ShowTopFive();
   frames(1);
-  EXPECT_EQ(shownRows(board), (std::vector<std::string>{"Row1 b", "Row2 d", "Row3 f", "Row4 g", "Row5 c"}));
+  EXPECT_EQ(shownRows(board),
+            (std::vector<std::string>{"Row1 b", "Row2 d", "Row3 f", "Row4 g", "Row5 c"}));
   HighScoreTable file;
   std::string error;
   ASSERT_EQ(loadHighScoreFile(dataDir() / "highscores.dat", file, error), LoadStatus::Loaded);

@@ -67,7 +67,8 @@ TEST_F(ScoresCommand, AddListTopAndReset) {
 }
 
 TEST_F(ScoresCommand, NullEntriesAreSkippedAndCounted) {
-  file = (fs::path(ENGINELAB_SOURCE_ASSETS) / "../tests/peers/dotnet/fixtures/shared_and_nulls.dat").string();
+  file = (fs::path(ENGINELAB_SOURCE_ASSETS) / "../tests/peers/dotnet/fixtures/shared_and_nulls.dat")
+             .string();
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(out.str(), "Ali\t10\t1\nAli\t20\t2\nBea\t30\t3\nBea\t40\t4\n");
   EXPECT_EQ(err.str(), "enginelab scores: 2 null entries skipped\n");
@@ -80,7 +81,8 @@ TEST_F(ScoresCommand, DamagedForeignOrUnreadableFilesAreLeftAsTheyAre) {
   };
   for (const std::string& content : damaged) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--top", "3"}, {"--add", "A", "1", "1"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"--top", "3"}, {"--add", "A", "1", "1"}}) {
       EXPECT_EQ(run(args), 1);
       EXPECT_EQ(out.str(), "");
       const std::string said = err.str();
@@ -99,9 +101,19 @@ TEST_F(ScoresCommand, DamagedForeignOrUnreadableFilesAreLeftAsTheyAre) {
 
 TEST_F(ScoresCommand, WrongCommandLines) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--top"}, {"--top", "-1"}, {"--top", "x"}, {"--add", "A", "1"}, {"--add", "A", "-5", "1"}, {"--add", "A", "1.5", "1"},
-      {"--add", "A", "1", "nan"}, {"--add", "A", "1", "-2"}, {"--add", "A", "1", "1e40"}, {"--add", "\xC3", "1", "1"},
-      {"--reset", "--top", "1"}, {"--bogus"}, {"second-file"},
+      {"--top"},
+      {"--top", "-1"},
+      {"--top", "x"},
+      {"--add", "A", "1"},
+      {"--add", "A", "-5", "1"},
+      {"--add", "A", "1.5", "1"},
+      {"--add", "A", "1", "nan"},
+      {"--add", "A", "1", "-2"},
+      {"--add", "A", "1", "1e40"},
+      {"--add", "\xC3", "1", "1"},
+      {"--reset", "--top", "1"},
+      {"--bogus"},
+      {"second-file"},
   };
   for (const auto& args : wrong) {
     EXPECT_EQ(run(args), 2) << args[0];

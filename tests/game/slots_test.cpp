@@ -3,12 +3,12 @@
 // spawner's place in front of the camera.
 #include <gtest/gtest.h>
 
+#include "GameFixture.h"
 #include "game/AnySlotEvent.h"
 #include "game/AttachmentSpawner.h"
 #include "game/DetachAttachment.h"
 #include "game/SlotHoverEffect.h"
 #include "game/SlotRequirement.h"
-#include "GameFixture.h"
 #include "platform/core/Screen.h"
 
 namespace el::game {
@@ -156,7 +156,8 @@ TEST_F(SlotsTest, ARequiredSlotShowsOnlyWhileEverySlotItNeedsIsFilled) {
   });
   Node* ghost = top->node()->find("Ghost");
   EXPECT_FALSE(ghost->activeSelf());
-  EXPECT_NE(std::find(Slot::AllSlots().begin(), Slot::AllSlots().end(), top), Slot::AllSlots().end())
+  EXPECT_NE(std::find(Slot::AllSlots().begin(), Slot::AllSlots().end(), top),
+            Slot::AllSlots().end())
       << "its own node stays enabled";
   a->FillSlot(pa);
   EXPECT_FALSE(ghost->activeSelf());
@@ -186,7 +187,9 @@ TEST_F(SlotsTest, TheHoverTintsTheSlotUnderTheFingerRightOrWrong) {
     hover->slotRightMaterial = right;
     hover->slotWrongMaterial = wrong;
   });
-  auto materialOf = [](Slot* s) { return dynamic_cast<MeshRenderer*>(s->renderers().front().get())->material.get(); };
+  auto materialOf = [](Slot* s) {
+    return dynamic_cast<MeshRenderer*>(s->renderers().front().get())->material.get();
+  };
   EXPECT_EQ(materialOf(a), normal) << "every ghost starts in the normal material";
   Finger f;
   // Nothing selected: the slot is looked at but not tinted.

@@ -3,8 +3,6 @@
 // on what is under the finger, the screen query's rules, the events bound in content and the
 // spawner.
 
-#include "platform/input/TouchSelection.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -12,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/input/Touch.h"
+#include "platform/input/TouchSelection.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -28,14 +27,20 @@ class Catcher final : public Component, public DropHandler, public TouchOperatio
  public:
   std::vector<std::pair<Node*, Vec2>> drops;
   std::vector<std::string> seen;
-  void HandleDrop(Node* dropped, const Finger& f) override { drops.push_back({dropped, f.screenPosition}); }
+  void HandleDrop(Node* dropped, const Finger& f) override {
+    drops.push_back({dropped, f.screenPosition});
+  }
   void describeTouchOperations(TouchMethods& m) override {
     m("Take", this, &Catcher::Take);
     m("Follow", this, &Catcher::Follow);
   }
   void describeMethods(Methods& m) override { m("Plain", this, &Catcher::Plain); }
-  void Take(Selectable* s) { seen.push_back("take " + (s ? s->node()->name() : std::string("none"))); }
-  void Follow(const Finger& f) { seen.push_back("finger " + std::to_string(int(f.screenPosition.x))); }
+  void Take(Selectable* s) {
+    seen.push_back("take " + (s ? s->node()->name() : std::string("none")));
+  }
+  void Follow(const Finger& f) {
+    seen.push_back("finger " + std::to_string(int(f.screenPosition.x)));
+  }
   void Plain() { seen.push_back("plain"); }
 };
 
@@ -53,9 +58,12 @@ class TouchSelectionTest : public ::testing::Test {
     cam->addComponent<Camera>()->fieldOfView = 90;  // at depth d the screen spans 2d
     Node* sel = rt.activeScene()->createRoot("Selector");
     selector = sel->addComponent<TouchSelector>();
-    selector->onSelected.addListener([this](Selectable* s) { events.push_back("selected " + s->node()->name()); });
-    selector->onDeselected.addListener([this](Selectable* s) { events.push_back("deselected " + s->node()->name()); });
-    selector->onSelectedTapped.addListener([this](Selectable* s) { events.push_back("tapped " + s->node()->name()); });
+    selector->onSelected.addListener(
+        [this](Selectable* s) { events.push_back("selected " + s->node()->name()); });
+    selector->onDeselected.addListener(
+        [this](Selectable* s) { events.push_back("deselected " + s->node()->name()); });
+    selector->onSelectedTapped.addListener(
+        [this](Selectable* s) { events.push_back("tapped " + s->node()->name()); });
     selector->onFingerUpdate.addListener([this](const Finger&) { ++updates; });
     frame();
   }
@@ -78,7 +86,9 @@ class TouchSelectionTest : public ::testing::Test {
     return n;
   }
   // Where a world point (at depth 10 the screen spans -10..10) shows on the screen.
-  static Vec2 screenOf(float x, float y, float depth) { return {500 + 500 * x / depth, 500 + 500 * y / depth}; }
+  static Vec2 screenOf(float x, float y, float depth) {
+    return {500 + 500 * x / depth, 500 + 500 * y / depth};
+  }
 
   void frame(int n = 1) {
     for (int i = 0; i < n; ++i) rt.frame(1.0 / 60);
@@ -114,7 +124,8 @@ TEST_F(TouchSelectionTest, TouchesSelectOneAtATimeAndNothingDeselects) {
   EXPECT_TRUE(Selectable::anySelected());
   tap(screenOf(2, 0, 10));
   tap(screenOf(0, 4, 10));  // nothing there
-  EXPECT_EQ(events, (std::vector<std::string>{"selected A", "deselected A", "selected B", "deselected B"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"selected A", "deselected A", "selected B", "deselected B"}));
   EXPECT_FALSE(b->getComponent<Selectable>()->isSelected());
   EXPECT_FALSE(Selectable::anySelected());
 }
@@ -137,7 +148,8 @@ TEST_F(TouchSelectionTest, DraggingMovesThePartInTheViewPlaneAndDropsItOnWhatIsU
   Node* p = part("Part", {-3, 0, 10});
   Node* target = box("Target", {3, 1, 12});
   auto* catcher = target->addComponent<Catcher>();
-  drag(screenOf(-3, 0, 10), screenOf(3.6f, 1.2f, 12));  // where the target shows, at the part's depth
+  drag(screenOf(-3, 0, 10),
+       screenOf(3.6f, 1.2f, 12));  // where the target shows, at the part's depth
   // The part keeps its depth and ends under the finger.
   EXPECT_NEAR(p->position().z, 10, 1e-3);
   EXPECT_NEAR(p->position().x, 3, 1e-3);
@@ -179,7 +191,8 @@ TEST_F(TouchSelectionTest, TheQueryPassesOverWhatLacksTheComponentAndStopsAtASel
   Node* plain = box("Plain", {0, 0, 5});  // nearest, but without the component
   ScreenQuery q;
   const Vec2 centre{500, 500};
-  // The held part is a selectable of its own: its hit is not the holder's; the holder is hit behind.
+  // The held part is a selectable of its own: its hit is not the holder's; the holder is hit
+  // behind.
   EXPECT_EQ(q.find<Catcher>(centre), holder->getComponent<Catcher>());
   EXPECT_EQ(q.find<Selectable>(centre), held->getComponent<Selectable>());
   EXPECT_EQ(q.find<Selectable>(centre, held), nullptr) << "ignored";
@@ -203,7 +216,8 @@ TEST_F(TouchSelectionTest, TheQueryPassesOverWhatLacksTheComponentAndStopsAtASel
 TEST_F(TouchSelectionTest, BoundEventsGetTheSelectableTheFingerOrNothing) {
   Node* a = part("A", {0, 0, 10});
   auto* c = rt.activeScene()->createRoot("Catcher")->addComponent<Catcher>();
-  selector->onSelected.bound = {BoundCall(c, "Take"), BoundCall(c, "Plain"), BoundCall(c, "Missing")};
+  selector->onSelected.bound = {BoundCall(c, "Take"), BoundCall(c, "Plain"),
+                                BoundCall(c, "Missing")};
   selector->onFingerUpdate.bound = {BoundCall(c, "Follow")};
   tap(screenOf(0, 0, 10));
   EXPECT_EQ(c->seen, (std::vector<std::string>{"take A", "plain", "finger 500"}));
@@ -226,7 +240,9 @@ TEST_F(TouchSelectionTest, TheSpawnerCopiesItsTemplateActiveAtAPoint) {
   EXPECT_TRUE(copy->activeInHierarchy());
   EXPECT_FALSE(templ->activeSelf());
   EXPECT_NEAR(copy->position().z, 3, 1e-5);
-  EXPECT_EQ(std::count(Selectable::all().begin(), Selectable::all().end(), copy->getComponent<Selectable>()), 1);
+  EXPECT_EQ(std::count(Selectable::all().begin(), Selectable::all().end(),
+                       copy->getComponent<Selectable>()),
+            1);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string formatFixed(float value, int decimals) {
     units = std::to_string(q);
   }
   const bool zero = units.find_first_not_of('0') == std::string::npos;
-  if (units.size() <= static_cast<size_t>(decimals)) units.insert(0, static_cast<size_t>(decimals) + 1 - units.size(), '0');
+  if (units.size() <= static_cast<size_t>(decimals))
+    units.insert(0, static_cast<size_t>(decimals) + 1 - units.size(), '0');
   std::string out = (value < 0 && !zero) ? "-" : "";
   out += units.substr(0, units.size() - static_cast<size_t>(decimals));
   if (decimals > 0) out += "." + units.substr(units.size() - static_cast<size_t>(decimals));

@@ -45,11 +45,13 @@ float depthInFront(const Camera& camera, Vec3 world) {
 
 const Camera* ScreenQuery::cameraToUse() const { return camera ? camera.get() : Camera::main(); }
 
-Component* ScreenQuery::find(Vec2 screen, const std::function<bool(Component&)>& accepts, const Node* ignore) const {
+Component* ScreenQuery::find(Vec2 screen, const std::function<bool(Component&)>& accepts,
+                             const Node* ignore) const {
   const Camera* cam = cameraToUse();
   if (!cam) return nullptr;
   const Ray ray = Physics::screenPointToRay(*cam, screen);
-  for (const RaycastHit& hit : Physics::raycastAll(ray, maxDistance, static_cast<unsigned>(layerMask))) {
+  for (const RaycastHit& hit :
+       Physics::raycastAll(ray, maxDistance, static_cast<unsigned>(layerMask))) {
     if (ignore && (hit.node == ignore || hit.node->isChildOf(ignore))) continue;
     if (!requiredTag.empty() && hit.node->tag() != requiredTag) continue;
     for (Node* n = hit.node; n; n = searchParents ? n->parent() : nullptr) {
@@ -66,7 +68,8 @@ Component* ScreenQuery::find(Vec2 screen, const std::function<bool(Component&)>&
 namespace touch_detail {
 
 template <class A>
-void callWith(const BoundCall& bc, A arg, std::vector<TouchMethods::Entry<A>> TouchMethods::*list, const char* kind) {
+void callWith(const BoundCall& bc, A arg, std::vector<TouchMethods::Entry<A>> TouchMethods::*list,
+              const char* kind) {
   Component* c = bc.resolve();
   if (!c) {
     // A target that has gone away (its scene is being unloaded) takes nothing; one never set is
@@ -87,12 +90,17 @@ void callWith(const BoundCall& bc, A arg, std::vector<TouchMethods::Entry<A>> To
   Methods::Arg a;
   if (bc.argumentType == ArgType::Text) a = bc.argument;
   if (callMethod(*c, bc.method, a)) return;
-  Log::warning(std::string(c->typeName()) + " has no operation " + bc.method + " that takes a " + kind + " or nothing",
+  Log::warning(std::string(c->typeName()) + " has no operation " + bc.method + " that takes a " +
+                   kind + " or nothing",
                c->node());
 }
 
-void call(const BoundCall& c, Selectable* s) { callWith<Selectable*>(c, s, &TouchMethods::selectables, "selectable"); }
-void call(const BoundCall& c, const Finger& f) { callWith<const Finger&>(c, f, &TouchMethods::fingers, "finger"); }
+void call(const BoundCall& c, Selectable* s) {
+  callWith<Selectable*>(c, s, &TouchMethods::selectables, "selectable");
+}
+void call(const BoundCall& c, const Finger& f) {
+  callWith<const Finger&>(c, f, &TouchMethods::fingers, "finger");
+}
 
 }  // namespace touch_detail
 
@@ -103,7 +111,8 @@ void Selectable::describeMethods(Methods& m) {
     if (!TouchSelector::instances().empty()) TouchSelector::instances().front()->Select(this);
   });
   m.add("Deselect", 0, [this](const Methods::Arg&) {
-    for (TouchSelector* t : std::vector<TouchSelector*>(TouchSelector::instances())) t->Deselect(this);
+    for (TouchSelector* t : std::vector<TouchSelector*>(TouchSelector::instances()))
+      t->Deselect(this);
   });
 }
 
@@ -122,7 +131,8 @@ void Selectable::onDisable() {
 const std::vector<Selectable*>& Selectable::all() { return selectables(); }
 
 bool Selectable::anySelected() {
-  return std::any_of(selectables().begin(), selectables().end(), [](Selectable* s) { return s->selected_; });
+  return std::any_of(selectables().begin(), selectables().end(),
+                     [](Selectable* s) { return s->selected_; });
 }
 
 Selectable* Selectable::on(const Node* node) {
@@ -160,7 +170,9 @@ void TouchSelector::describe(Fields& f) {
   f("onFingerUp", onFingerUp);
 }
 
-void TouchSelector::describeMethods(Methods& m) { m("DeselectAll", this, &TouchSelector::DeselectAll); }
+void TouchSelector::describeMethods(Methods& m) {
+  m("DeselectAll", this, &TouchSelector::DeselectAll);
+}
 
 void TouchSelector::describeTouchOperations(TouchMethods& m) {
   m("Select", this, &TouchSelector::Select);
@@ -209,7 +221,8 @@ void TouchSelector::DeselectAll() {
 void TouchSelector::drop(Selectable& s, const Finger& f) {
   Node* dropped = s.node();
   auto* target = query.find(
-      f.screenPosition, [](Component& c) { return dynamic_cast<DropHandler*>(&c) != nullptr; }, dropped);
+      f.screenPosition, [](Component& c) { return dynamic_cast<DropHandler*>(&c) != nullptr; },
+      dropped);
   if (target) dynamic_cast<DropHandler*>(target)->HandleDrop(dropped, f);
 }
 
@@ -218,7 +231,8 @@ void TouchSelector::onFrame() {
   // Follow every touch of this frame.
   std::vector<int> began;
   for (const Touch& t : Touches::all()) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.id == t.fingerId; });
     if (it == fingers_.end()) {
       Finger f;
       f.id = t.fingerId;
@@ -248,7 +262,8 @@ void TouchSelector::onFrame() {
 
   Ref<TouchSelector> self(this);
   for (int id : began) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
     if (it == fingers_.end()) continue;
     const Finger f = *it;
     if (f.startedOverGui && ignoreStartedOverGui) continue;
@@ -266,7 +281,8 @@ void TouchSelector::onFrame() {
 
   for (size_t i = 0; i < holds_.size();) {
     Hold h = holds_[i];
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == h.finger; });
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.id == h.finger; });
     Selectable* s = h.selectable.get();
     if (it == fingers_.end() || !s) {
       holds_.erase(holds_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -33,8 +33,8 @@ class Selectable;
 
 // A finger as the facility follows it, from its touch to the frame it lifts.
 struct Finger {
-  int id = -1;                // the touch's finger id
-  Vec2 startScreenPosition{}; // pixels from the lower-left corner
+  int id = -1;                 // the touch's finger id
+  Vec2 startScreenPosition{};  // pixels from the lower-left corner
   Vec2 screenPosition{};
   Vec2 lastScreenPosition{};  // where it was in the frame before
   double age = 0;             // real seconds since it touched
@@ -71,10 +71,12 @@ struct ScreenQuery {
   const Camera* cameraToUse() const;
   // The first component that `accepts` takes, as above; hits on `ignore` and below it do not
   // count. Null when there is none (or no camera).
-  Component* find(Vec2 screen, const std::function<bool(Component&)>& accepts, const Node* ignore = nullptr) const;
+  Component* find(Vec2 screen, const std::function<bool(Component&)>& accepts,
+                  const Node* ignore = nullptr) const;
   template <class T>
   T* find(Vec2 screen, const Node* ignore = nullptr) const {
-    return dynamic_cast<T*>(find(screen, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, ignore));
+    return dynamic_cast<T*>(find(
+        screen, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, ignore));
   }
 };
 

@@ -68,8 +68,8 @@ ReadStatus readWholeFile(const fs::path& path, std::string& out, std::string& er
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(counter++));
+  const fs::path temp = folder / ("." + path.filename().string() + ".tmp-" +
+                                  std::to_string(::getpid()) + "-" + std::to_string(counter++));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write " + path.string() + ": " + errnoText(errno);

@@ -19,11 +19,12 @@ ReadStatus readWholeFile(const std::filesystem::path& path, std::string& out, st
 // Writes `bytes` to a new file beside `path`, flushes it to the disk, renames it over `path` and
 // flushes the folder: a reader, a crash or a full disk leaves the old file or the new one, never
 // a mix. The folder must exist.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string& error);
 
 // Renames `path` to "PATH.TAG-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that name is taken),
 // keeping its bytes as they are; the new path, or nothing (with `error`) when it cannot be moved.
-std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path, std::string_view tag,
-                                               std::string& error);
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path,
+                                               std::string_view tag, std::string& error);
 
 }  // namespace el

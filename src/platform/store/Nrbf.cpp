@@ -33,7 +33,14 @@ enum Record : std::uint8_t {
 };
 
 // BinaryArrayTypeEnumeration.
-enum ArrayKind : std::uint8_t { Single = 0, Jagged = 1, Rectangular = 2, SingleOffset = 3, JaggedOffset = 4, RectangularOffset = 5 };
+enum ArrayKind : std::uint8_t {
+  Single = 0,
+  Jagged = 1,
+  Rectangular = 2,
+  SingleOffset = 3,
+  JaggedOffset = 4,
+  RectangularOffset = 5
+};
 
 constexpr int kMaxRank = 32;
 
@@ -44,18 +51,23 @@ size_t fixedSize(PrimitiveType t) {
   switch (t) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::SByte:
+      return 1;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::UInt16:
+      return 2;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Single:
+      return 4;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::Double:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
+    case PrimitiveType::DateTime:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -74,17 +86,20 @@ struct Layout {
 
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, Document& doc, std::string& error, const ReadLimits& limits)
+  Reader(std::span<const std::uint8_t> bytes, Document& doc, std::string& error,
+         const ReadLimits& limits)
       : bytes_(bytes), doc_(doc), error_(error), limits_(limits) {}
 
   bool run() {
     std::uint8_t type = 0;
     if (!u8(type)) return false;
-    if (type != SerializedStreamHeader) return failAt(0, "not an object stream: it does not begin with the header record");
+    if (type != SerializedStreamHeader)
+      return failAt(0, "not an object stream: it does not begin with the header record");
     std::int32_t root = 0, headerId = 0, major = 0, minor = 0;
     if (!i32(root) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
     if (major != 1 || minor != 0)
-      return failAt(pos_ - 8, "version " + std::to_string(major) + "." + std::to_string(minor) + " of the format, not 1.0");
+      return failAt(pos_ - 8, "version " + std::to_string(major) + "." + std::to_string(minor) +
+                                  " of the format, not 1.0");
     doc_.rootId = root;
     for (;;) {
       const size_t at = pos_;
@@ -102,7 +117,9 @@ class Reader {
     if (pos_ != bytes_.size())
       return fail(std::to_string(bytes_.size() - pos_) + " bytes after the end of the stream");
     for (const auto& [id, at] : refs_)
-      if (!doc_.objects.count(id)) return failAt(at, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
+      if (!doc_.objects.count(id))
+        return failAt(
+            at, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
     if (!doc_.objects.count(root))
       return failAt(1, "the root object " + std::to_string(root) + " is not in the stream");
     return true;
@@ -138,7 +155,8 @@ class Reader {
   bool count(std::int32_t& v, const char* what) {
     const size_t at = pos_;
     if (!i32(v)) return false;
-    if (v < 0) return failAt(at, std::string("a negative ") + what + " (" + std::to_string(v) + ")");
+    if (v < 0)
+      return failAt(at, std::string("a negative ") + what + " (" + std::to_string(v) + ")");
     return true;
   }
 
@@ -146,7 +164,8 @@ class Reader {
     const size_t at = pos_;
     if (!i32(id)) return false;
     if (id == 0) return failAt(at, "object id 0, which the format does not allow");
-    if (doc_.objects.count(id)) return failAt(at, "object id " + std::to_string(id) + " is used twice");
+    if (doc_.objects.count(id))
+      return failAt(at, "object id " + std::to_string(id) + " is used twice");
     return true;
   }
 
@@ -166,7 +185,9 @@ class Reader {
       length |= std::uint32_t(b & 0x7F) << (7 * i);
       if (!(b & 0x80)) break;
     }
-    if (length > left()) return failAt(at, "a text of " + std::to_string(length) + " bytes, with " + std::to_string(left()) + " left");
+    if (length > left())
+      return failAt(at, "a text of " + std::to_string(length) + " bytes, with " +
+                            std::to_string(left()) + " left");
     out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     if (!validUtf8(out)) return failAt(pos_, "a text that is not valid UTF-8");
     pos_ += length;
@@ -177,7 +198,9 @@ class Reader {
     const size_t at = pos_;
     std::uint8_t b = 0;
     if (!u8(b)) return false;
-    if (!validPrimitive(b)) return failAt(at, "primitive type " + std::to_string(b) + ", which is not one of the format's");
+    if (!validPrimitive(b))
+      return failAt(at,
+                    "primitive type " + std::to_string(b) + ", which is not one of the format's");
     t = static_cast<PrimitiveType>(b);
     return true;
   }
@@ -191,16 +214,24 @@ class Reader {
         p.value = b != 0;
         return true;
       }
-      case PrimitiveType::Byte: return unsignedOf<std::uint8_t>(p);
-      case PrimitiveType::UInt16: return unsignedOf<std::uint16_t>(p);
-      case PrimitiveType::UInt32: return unsignedOf<std::uint32_t>(p);
+      case PrimitiveType::Byte:
+        return unsignedOf<std::uint8_t>(p);
+      case PrimitiveType::UInt16:
+        return unsignedOf<std::uint16_t>(p);
+      case PrimitiveType::UInt32:
+        return unsignedOf<std::uint32_t>(p);
       case PrimitiveType::UInt64:
-      case PrimitiveType::DateTime: return unsignedOf<std::uint64_t>(p);
-      case PrimitiveType::SByte: return signedOf<std::int8_t>(p);
-      case PrimitiveType::Int16: return signedOf<std::int16_t>(p);
-      case PrimitiveType::Int32: return signedOf<std::int32_t>(p);
+      case PrimitiveType::DateTime:
+        return unsignedOf<std::uint64_t>(p);
+      case PrimitiveType::SByte:
+        return signedOf<std::int8_t>(p);
+      case PrimitiveType::Int16:
+        return signedOf<std::int16_t>(p);
+      case PrimitiveType::Int32:
+        return signedOf<std::int32_t>(p);
       case PrimitiveType::Int64:
-      case PrimitiveType::TimeSpan: return signedOf<std::int64_t>(p);
+      case PrimitiveType::TimeSpan:
+        return signedOf<std::int64_t>(p);
       case PrimitiveType::Single: {
         float f = 0;
         if (!raw(f, "a value")) return false;
@@ -217,7 +248,11 @@ class Reader {
         // One character in UTF-8: the lead byte says how many bytes.
         if (!need(1, "a character")) return false;
         const std::uint8_t lead = bytes_[pos_];
-        size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        size_t n = lead < 0x80         ? 1
+                   : (lead >> 5) == 6  ? 2
+                   : (lead >> 4) == 14 ? 3
+                   : (lead >> 3) == 30 ? 4
+                                       : 0;
         if (n == 0) return fail("a character that is not valid UTF-8");
         if (!need(n, "a character")) return false;
         std::string c(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
@@ -232,7 +267,8 @@ class Reader {
         p.value = std::move(s);
         return true;
       }
-      default: return fail("a primitive value of a type that has none");
+      default:
+        return fail("a primitive value of a type that has none");
     }
   }
   template <class T>
@@ -255,7 +291,8 @@ class Reader {
     const size_t at = pos_;
     if (!i32(id)) return false;
     if (id == 0) return failAt(at, "library id 0, which the format does not allow");
-    if (doc_.libraries.count(id)) return failAt(at, "library id " + std::to_string(id) + " is used twice");
+    if (doc_.libraries.count(id))
+      return failAt(at, "library id " + std::to_string(id) + " is used twice");
     std::string name;
     if (!text(name)) return false;
     doc_.libraries[id] = std::move(name);
@@ -267,7 +304,8 @@ class Reader {
     std::int32_t id = 0;
     if (!i32(id)) return false;
     auto it = doc_.libraries.find(id);
-    if (it == doc_.libraries.end()) return failAt(at, "library " + std::to_string(id) + " is named before its library record");
+    if (it == doc_.libraries.end())
+      return failAt(at, "library " + std::to_string(id) + " is named before its library record");
     out = it->second;
     return true;
   }
@@ -277,7 +315,9 @@ class Reader {
     if (!objectId(id) || !text(l.shared->name)) return false;
     std::int32_t n = 0;
     if (!count(n, "member count")) return false;
-    if (static_cast<size_t>(n) > left()) return fail("a member count of " + std::to_string(n) + " with " + std::to_string(left()) + " bytes left");
+    if (static_cast<size_t>(n) > left())
+      return fail("a member count of " + std::to_string(n) + " with " + std::to_string(left()) +
+                  " bytes left");
     l.shared->memberNames.resize(static_cast<size_t>(n));
     for (auto& name : l.shared->memberNames)
       if (!text(name)) return false;
@@ -292,13 +332,15 @@ class Reader {
     l.types.resize(n);
     for (auto& t : l.types) {
       const std::uint8_t b = bytes_[pos_];
-      if (b > 7) return fail("member type " + std::to_string(b) + ", which is not one of the format's");
+      if (b > 7)
+        return fail("member type " + std::to_string(b) + ", which is not one of the format's");
       t.type = static_cast<BinaryType>(b);
       ++pos_;
     }
     for (auto& t : l.types) {
       if (!typeInfo(t.type, t.primitive, t.className)) return false;
-      if (t.type == BinaryType::Primitive && (t.primitive == PrimitiveType::Null || t.primitive == PrimitiveType::String))
+      if (t.type == BinaryType::Primitive &&
+          (t.primitive == PrimitiveType::Null || t.primitive == PrimitiveType::String))
         return fail("a primitive member of type null or string");
     }
     return true;
@@ -307,13 +349,16 @@ class Reader {
   bool typeInfo(BinaryType type, PrimitiveType& primitive, std::string& className) {
     switch (type) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: return primitiveType(primitive);
-      case BinaryType::SystemClass: return text(className);
+      case BinaryType::PrimitiveArray:
+        return primitiveType(primitive);
+      case BinaryType::SystemClass:
+        return text(className);
       case BinaryType::Class: {
         std::string lib;
         return text(className) && libraryName(lib);
       }
-      default: return true;
+      default:
+        return true;
     }
   }
 
@@ -326,12 +371,15 @@ class Reader {
       std::int32_t meta = 0;
       if (!i32(meta)) return false;
       auto it = layouts_.find(meta);
-      if (it == layouts_.end()) return failAt(at + 4, "a class that reuses the layout of " + std::to_string(meta) + ", which comes before it nowhere");
+      if (it == layouts_.end())
+        return failAt(at + 4, "a class that reuses the layout of " + std::to_string(meta) +
+                                  ", which comes before it nowhere");
       l = &it->second;
     } else {
       Layout layout;
       if (!classInfo(id, layout)) return false;
-      layout.shared->system = kind == SystemClassWithMembers || kind == SystemClassWithMembersAndTypes;
+      layout.shared->system =
+          kind == SystemClassWithMembers || kind == SystemClassWithMembersAndTypes;
       if (kind == SystemClassWithMembersAndTypes || kind == ClassWithMembersAndTypes)
         if (!memberTypes(layout)) return false;
       if (!layout.shared->system && !libraryName(layout.shared->library)) return false;
@@ -339,7 +387,8 @@ class Reader {
     }
     // The object takes its id before its members are read, so that a member cannot take it;
     // the table keeps references to its objects valid as it grows.
-    auto& c = std::get<ClassObject>(doc_.objects.emplace(id, ClassObject{l->shared, {}}).first->second);
+    auto& c =
+        std::get<ClassObject>(doc_.objects.emplace(id, ClassObject{l->shared, {}}).first->second);
     const size_t members = l->shared->memberNames.size();
     c.values.resize(members);
     for (size_t i = 0; i < members; ++i) {
@@ -368,18 +417,23 @@ class Reader {
       std::uint8_t arrayKind = 0;
       const size_t at = pos_;
       if (!u8(arrayKind)) return false;
-      if (arrayKind > RectangularOffset) return failAt(at, "array kind " + std::to_string(arrayKind) + ", which is not one of the format's");
+      if (arrayKind > RectangularOffset)
+        return failAt(
+            at, "array kind " + std::to_string(arrayKind) + ", which is not one of the format's");
       std::int32_t rank = 0;
       if (!count(rank, "array rank")) return false;
       if (rank < 1 || rank > kMaxRank) return fail("an array of rank " + std::to_string(rank));
-      if ((arrayKind == Single || arrayKind == Jagged || arrayKind == SingleOffset || arrayKind == JaggedOffset) && rank != 1)
+      if ((arrayKind == Single || arrayKind == Jagged || arrayKind == SingleOffset ||
+           arrayKind == JaggedOffset) &&
+          rank != 1)
         return fail("a single or jagged array of rank " + std::to_string(rank));
       a.lengths.resize(static_cast<size_t>(rank));
       a.length = 1;
       for (auto& n : a.lengths) {
         if (!count(n, "array length")) return false;
         a.length *= n;
-        if (a.length > std::numeric_limits<std::int32_t>::max()) return fail("an array of more than 2^31 elements");
+        if (a.length > std::numeric_limits<std::int32_t>::max())
+          return fail("an array of more than 2^31 elements");
       }
       a.lowerBounds.assign(static_cast<size_t>(rank), 0);
       if (arrayKind >= SingleOffset)
@@ -388,7 +442,9 @@ class Reader {
       const size_t typeAt = pos_;
       std::uint8_t t = 0;
       if (!u8(t)) return false;
-      if (t > 7) return failAt(typeAt, "element type " + std::to_string(t) + ", which is not one of the format's");
+      if (t > 7)
+        return failAt(typeAt,
+                      "element type " + std::to_string(t) + ", which is not one of the format's");
       a.elementType = static_cast<BinaryType>(t);
       if (!typeInfo(a.elementType, primitiveTypeOf, a.elementClass)) return false;
       if (a.elementType == BinaryType::Primitive) {
@@ -418,7 +474,8 @@ class Reader {
       // Raw values: each takes at least one byte, most a fixed number.
       const size_t each = fixedSize(primitiveTypeOf) ? fixedSize(primitiveTypeOf) : 1;
       if (static_cast<std::uint64_t>(arr.length) > left() / each)
-        return fail("an array of " + std::to_string(arr.length) + " values with " + std::to_string(left()) + " bytes left");
+        return fail("an array of " + std::to_string(arr.length) + " values with " +
+                    std::to_string(left()) + " bytes left");
       arr.items.reserve(static_cast<size_t>(arr.length));
       for (std::int64_t i = 0; i < arr.length; ++i) {
         Primitive p;
@@ -432,7 +489,8 @@ class Reader {
         const size_t at = pos_;
         if (!value(v, depth + 1, true, nulls, false)) return false;
         if (nulls) {
-          if (nulls > arr.length - i) return failAt(at, "a run of " + std::to_string(nulls) + " nulls past the array's end");
+          if (nulls > arr.length - i)
+            return failAt(at, "a run of " + std::to_string(nulls) + " nulls past the array's end");
           i += nulls;
           continue;
         }
@@ -447,7 +505,8 @@ class Reader {
   // One record where a value stands (or, at the top level, an object). A run of nulls (arrays
   // only) is returned in `nulls`.
   bool value(Value& out, int depth, bool inArray, std::int64_t& nulls, bool topLevel) {
-    if (depth > limits_.maxDepth) return fail("records nested more than " + std::to_string(limits_.maxDepth) + " deep");
+    if (depth > limits_.maxDepth)
+      return fail("records nested more than " + std::to_string(limits_.maxDepth) + " deep");
     for (;;) {
       const size_t at = pos_;
       std::uint8_t type = 0;
@@ -483,20 +542,25 @@ class Reader {
           out = r;
           return true;
         }
-        default: break;
+        default:
+          break;
       }
       if (topLevel) {
         if (type == SerializedStreamHeader) return failAt(at, "a second header");
-        if (type == MethodCall || type == MethodReturn) return failAt(at, "a remoting message, not an object");
-        if (type <= ArraySingleString) return failAt(at, "record type " + std::to_string(type) + " outside any object");
-        return failAt(at, "record type " + std::to_string(type) + ", which is not one of the format's");
+        if (type == MethodCall || type == MethodReturn)
+          return failAt(at, "a remoting message, not an object");
+        if (type <= ArraySingleString)
+          return failAt(at, "record type " + std::to_string(type) + " outside any object");
+        return failAt(at,
+                      "record type " + std::to_string(type) + ", which is not one of the format's");
       }
       switch (type) {
         case MemberPrimitiveTyped: {
           PrimitiveType t{};
           Primitive p;
           if (!primitiveType(t)) return false;
-          if (t == PrimitiveType::Null || t == PrimitiveType::String) return failAt(at + 1, "a typed primitive of type null or string");
+          if (t == PrimitiveType::Null || t == PrimitiveType::String)
+            return failAt(at + 1, "a typed primitive of type null or string");
           if (!primitive(t, p)) return false;
           out = std::move(p);
           return true;
@@ -510,7 +574,9 @@ class Reader {
           out = ObjectRef{id};
           return true;
         }
-        case ObjectNull: out = Null{}; return true;
+        case ObjectNull:
+          out = Null{};
+          return true;
         case ObjectNullMultiple256:
         case ObjectNullMultiple: {
           if (!inArray) return failAt(at, "a run of nulls outside an array");
@@ -527,11 +593,16 @@ class Reader {
           out = Null{};
           return true;
         }
-        case SerializedStreamHeader: return failAt(at, "a second header");
-        case MessageEnd: return failAt(at, "the end of the stream inside an object");
+        case SerializedStreamHeader:
+          return failAt(at, "a second header");
+        case MessageEnd:
+          return failAt(at, "the end of the stream inside an object");
         case MethodCall:
-        case MethodReturn: return failAt(at, "a remoting message, not an object");
-        default: return failAt(at, "record type " + std::to_string(type) + ", which is not one of the format's");
+        case MethodReturn:
+          return failAt(at, "a remoting message, not an object");
+        default:
+          return failAt(
+              at, "record type " + std::to_string(type) + ", which is not one of the format's");
       }
     }
   }
@@ -555,7 +626,8 @@ const Value* ClassObject::member(std::string_view wanted) const {
 }
 
 const Value* ArrayObject::at(std::int64_t index) const {
-  auto it = std::lower_bound(items.begin(), items.end(), index, [](const auto& e, std::int64_t i) { return e.first < i; });
+  auto it = std::lower_bound(items.begin(), items.end(), index,
+                             [](const auto& e, std::int64_t i) { return e.first < i; });
   return it != items.end() && it->first == index ? &it->second : nullptr;
 }
 
@@ -580,10 +652,14 @@ bool validUtf8(std::string_view s) {
     }
     size_t n = 0;
     std::uint32_t cp = 0, min = 0;
-    if ((c >> 5) == 6) n = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c >> 4) == 14) n = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c >> 3) == 30) n = 4, cp = c & 0x07, min = 0x10000;
-    else return false;
+    if ((c >> 5) == 6)
+      n = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c >> 4) == 14)
+      n = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c >> 3) == 30)
+      n = 4, cp = c & 0x07, min = 0x10000;
+    else
+      return false;
     if (static_cast<size_t>(end - p) < n) return false;
     for (size_t i = 1; i < n; ++i) {
       if ((p[i] & 0xC0) != 0x80) return false;
@@ -595,7 +671,8 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-bool read(std::span<const std::uint8_t> bytes, Document& out, std::string& error, const ReadLimits& limits) {
+bool read(std::span<const std::uint8_t> bytes, Document& out, std::string& error,
+          const ReadLimits& limits) {
   out = Document{};
   error.clear();
   Reader r(bytes, out, error, limits);
@@ -657,25 +734,31 @@ void Writer::memberTypes(std::span<const Member> members) {
   for (const Member& m : members) {
     switch (m.type) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: byte(static_cast<std::uint8_t>(m.primitive)); break;
-      case BinaryType::SystemClass: lengthPrefixed(m.className); break;
+      case BinaryType::PrimitiveArray:
+        byte(static_cast<std::uint8_t>(m.primitive));
+        break;
+      case BinaryType::SystemClass:
+        lengthPrefixed(m.className);
+        break;
       case BinaryType::Class:
         lengthPrefixed(m.className);
         int32(m.libraryId);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
 
-void Writer::systemClassWithMembersAndTypes(std::int32_t id, std::string_view name, std::span<const Member> members) {
+void Writer::systemClassWithMembersAndTypes(std::int32_t id, std::string_view name,
+                                            std::span<const Member> members) {
   byte(SystemClassWithMembersAndTypes);
   classInfo(id, name, members);
   memberTypes(members);
 }
 
-void Writer::classWithMembersAndTypes(std::int32_t id, std::string_view name, std::span<const Member> members,
-                                      std::int32_t libraryId) {
+void Writer::classWithMembersAndTypes(std::int32_t id, std::string_view name,
+                                      std::span<const Member> members, std::int32_t libraryId) {
   byte(ClassWithMembersAndTypes);
   classInfo(id, name, members);
   memberTypes(members);
@@ -688,8 +771,8 @@ void Writer::classWithId(std::int32_t id, std::int32_t metadataId) {
   int32(metadataId);
 }
 
-void Writer::singleArray(std::int32_t id, std::int32_t length, BinaryType elementType, std::string_view className,
-                         std::int32_t libraryId) {
+void Writer::singleArray(std::int32_t id, std::int32_t length, BinaryType elementType,
+                         std::string_view className, std::int32_t libraryId) {
   byte(BinaryArray);
   int32(id);
   byte(Single);

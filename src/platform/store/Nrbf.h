@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -28,15 +28,35 @@ namespace el::nrbf {
 
 // PrimitiveTypeEnumeration of the format.
 enum class PrimitiveType : std::uint8_t {
-  Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-  SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
-  Null = 17, String = 18,
+  Boolean = 1,
+  Byte = 2,
+  Char = 3,
+  Decimal = 5,
+  Double = 6,
+  Int16 = 7,
+  Int32 = 8,
+  Int64 = 9,
+  SByte = 10,
+  Single = 11,
+  TimeSpan = 12,
+  DateTime = 13,
+  UInt16 = 14,
+  UInt32 = 15,
+  UInt64 = 16,
+  Null = 17,
+  String = 18,
 };
 
 // BinaryTypeEnumeration: the kind of a class member or array element.
 enum class BinaryType : std::uint8_t {
-  Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4, ObjectArray = 5,
-  StringArray = 6, PrimitiveArray = 7,
+  Primitive = 0,
+  String = 1,
+  Object = 2,
+  SystemClass = 3,
+  Class = 4,
+  ObjectArray = 5,
+  StringArray = 6,
+  PrimitiveArray = 7,
 };
 
 // A primitive value as written. Integers of every width are kept as 64-bit (signed or not),
@@ -105,7 +125,8 @@ struct ReadLimits {
 // Reads a whole stream. False with `error` ("at byte N: ...") when the bytes are not a stream
 // of the format: truncated, damaged, or using records the format does not allow there. Bytes
 // after the end record are refused too (a file holds one stream).
-bool read(std::span<const std::uint8_t> bytes, Document& out, std::string& error, const ReadLimits& limits = {});
+bool read(std::span<const std::uint8_t> bytes, Document& out, std::string& error,
+          const ReadLimits& limits = {});
 
 // Checks UTF-8 the way the reader does: shortest forms only, no surrogates, nothing past U+10FFFF.
 bool validUtf8(std::string_view s);
@@ -124,14 +145,15 @@ class Writer {
     std::int32_t libraryId = 0;                      // for Class
   };
   // A class record with member type information: system (no library) or of a library.
-  void systemClassWithMembersAndTypes(std::int32_t id, std::string_view name, std::span<const Member> members);
-  void classWithMembersAndTypes(std::int32_t id, std::string_view name, std::span<const Member> members,
-                                std::int32_t libraryId);
+  void systemClassWithMembersAndTypes(std::int32_t id, std::string_view name,
+                                      std::span<const Member> members);
+  void classWithMembersAndTypes(std::int32_t id, std::string_view name,
+                                std::span<const Member> members, std::int32_t libraryId);
   // A class record that reuses the layout of the class record `metadataId`.
   void classWithId(std::int32_t id, std::int32_t metadataId);
   // A single-dimension array, written as the general array record.
-  void singleArray(std::int32_t id, std::int32_t length, BinaryType elementType, std::string_view className = {},
-                   std::int32_t libraryId = 0);
+  void singleArray(std::int32_t id, std::int32_t length, BinaryType elementType,
+                   std::string_view className = {}, std::int32_t libraryId = 0);
   void string(std::int32_t id, std::string_view utf8);
   void reference(std::int32_t id);
   // `count` nulls in a row (array elements); one null is the single null record.
