@@ -10,6 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "${1:-}" in
   "")
     scripts/deps.sh
+    scripts/check-format.sh
     scripts/build.sh
     cd build
     ;;

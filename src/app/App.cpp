@@ -8,6 +8,8 @@
 #include "content/ContentTypes.h"
 #include "diagnostics/DiagnosticsTypes.h"
 #include "game/GameTypes.h"
+#include "learn/LearnTypes.h"
+#include "motion/MotionTypes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
@@ -16,8 +18,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/DataFolder.h"
-#include "motion/MotionTypes.h"
-#include "learn/LearnTypes.h"
 #include "quiz/QuizTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/ShellTypes.h"
@@ -111,7 +111,8 @@ bool App::start() {
   if (ensureDataFolder()) Log::setFile(dataFolder() / "enginelab.log");
   setCurrentSettings(settings_.get());
 
-  content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets);
+  content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS
+                                                               : options_.assets);
   setCurrentContent(content_.get());
   runtime_ = std::make_unique<Runtime>();
   runtime_->setSceneSource(content_->sceneSource());
@@ -145,7 +146,8 @@ bool App::start() {
   if (!backend_) return false;
   if (!attachCamera(options_, *backend_)) return false;
 
-  std::string first = options_.scene.empty() ? runtime_->sceneSource().buildList.front() : options_.scene;
+  std::string first =
+      options_.scene.empty() ? runtime_->sceneSource().buildList.front() : options_.scene;
   if (!runtime_->loadNow(first)) return false;
   started_ = true;
   return true;

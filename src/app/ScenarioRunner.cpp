@@ -26,7 +26,9 @@ std::map<std::string, Entry>& commands() {
 
 // ---------------------------------------------------------------- runner
 
-ScenarioRunner::ScenarioRunner(App& app, std::ostream& out) : app_(app), out_(out) { registerBuiltinCommands(); }
+ScenarioRunner::ScenarioRunner(App& app, std::ostream& out) : app_(app), out_(out) {
+  registerBuiltinCommands();
+}
 
 void ScenarioRunner::addCommand(const std::string& name, Command cmd, std::string help) {
   commands()[name] = {std::move(cmd), std::move(help)};
@@ -68,8 +70,8 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     std::string failure;
     auto fail = [&](const std::string& why) {
       constexpr size_t kShown = 200;  // a line may be huge; the message stays readable
-      out_ << name << ":" << lineNo << ": " << line.substr(0, kShown) << (line.size() > kShown ? "..." : "")
-           << "\n  " << why << "\n";
+      out_ << name << ":" << lineNo << ": " << line.substr(0, kShown)
+           << (line.size() > kShown ? "..." : "") << "\n  " << why << "\n";
       out_.flush();
       return 1;
     };
@@ -81,7 +83,8 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     if (toks.size() >= 2 && !toks[0].quoted && !toks[1].quoted)
       it = table.find(toks[0].text + " " + toks[1].text), used = 2;
     if (it == table.end()) it = table.find(toks[0].text), used = 1;
-    if (it == table.end() || toks[0].quoted) return fail("unknown command \"" + toks[0].text + "\"");
+    if (it == table.end() || toks[0].quoted)
+      return fail("unknown command \"" + toks[0].text + "\"");
     std::vector<Token> args(toks.begin() + static_cast<long>(used), toks.end());
     if (!it->second.run(*this, args, failure)) return fail(failure);
     ++count;

@@ -32,7 +32,8 @@ class ScenarioRunner {
 
   // A command: gets its arguments (the words after its name) and returns false with the reason
   // in `failure` when it fails.
-  using Command = std::function<bool(ScenarioRunner&, const std::vector<Token>&, std::string& failure)>;
+  using Command =
+      std::function<bool(ScenarioRunner&, const std::vector<Token>&, std::string& failure)>;
   // Adds a command; a name may be two words ("expect text").
   static void addCommand(const std::string& name, Command cmd, std::string help);
 

@@ -8,8 +8,8 @@
 #include "shell/MiscGameSettings.h"
 #include "shell/PersistentObject.h"
 #include "shell/QuizMenu.h"
-#include "shell/SceneHelper.h"
 #include "shell/ResizeTracker.h"
+#include "shell/SceneHelper.h"
 #include "shell/ScreenShot.h"
 #include "shell/SingletonAudio.h"
 

@@ -1,8 +1,6 @@
 // The back key: each press goes to the panels, then the screens, then the app, newest first, and
 // stops at the first step that takes it; steps of inactive or destroyed owners are not asked.
 
-#include "platform/input/BackKey.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
 
 namespace el {

@@ -5,10 +5,10 @@
 #include "platform/assets/Content.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
-#include "tools/content/ContentFiles.h"
 #include "tools/content/ClipChecks.h"
-#include "tools/content/LearnChecks.h"
+#include "tools/content/ContentFiles.h"
 #include "tools/content/LayoutChecks.h"
+#include "tools/content/LearnChecks.h"
 #include "tools/content/SceneViews.h"
 
 #ifndef ENGINELAB_SOURCE_ASSETS
@@ -158,8 +158,7 @@ constexpr Check kChecks[] = {
     {"printed sizes", [](CheckRun& r) { checkPrintedSizes(r.views, r.reporter()); }},
     {"topics and quizzes",
      [](CheckRun& r) { checkLearningContent(r.content, r.root, r.reporter()); }},
-    {"animation clips",
-     [](CheckRun& r) { checkAnimationClips(r.content, r.root, r.reporter()); }},
+    {"animation clips", [](CheckRun& r) { checkAnimationClips(r.content, r.root, r.reporter()); }},
     {"pictures",
      [](CheckRun& r) { checkPictureRichness(r.content, r.views, r.reporter(), *r.out); }},
 };

@@ -26,7 +26,6 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-
 int runContentCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const std::function<void()>& registerTypes) {
   auto usage = [&](const std::string& why) {
@@ -60,4 +59,3 @@ int runContentCommand(const std::vector<std::string>& args, std::ostream& out, s
 }
 
 }  // namespace el::tools
-

@@ -18,7 +18,7 @@
 
 namespace el {
 
-void registerPlatformControls();  // ui/Controls.cpp
+void registerPlatformControls();     // ui/Controls.cpp
 void registerTouchSelectionTypes();  // input/TouchSelection.cpp
 
 void registerPlatformTypes() {

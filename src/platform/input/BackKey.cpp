@@ -27,7 +27,8 @@ unsigned long nextOrder = 0;
 
 void BackKey::add(Component* owner, BackLevel level, std::function<bool()> step) {
   auto& all = steps();
-  std::erase_if(all, [&](const Step& s) { return !s.owner || (s.owner == owner && s.level == level); });
+  std::erase_if(all,
+                [&](const Step& s) { return !s.owner || (s.owner == owner && s.level == level); });
   all.push_back({Ref<Component>(owner), level, std::move(step), nextOrder++});
 }
 

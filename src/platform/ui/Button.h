@@ -89,7 +89,9 @@ class Button final : public Component {
   // interactable (canvas groups included).
   bool click();
   // For content that switches it (a check that a text field is filled).
-  void describeMethods(Methods& m) override { m("SetInteractable", this, &Button::SetInteractable); }
+  void describeMethods(Methods& m) override {
+    m("SetInteractable", this, &Button::SetInteractable);
+  }
   void SetInteractable(bool on) { interactable = on; }
 };
 
