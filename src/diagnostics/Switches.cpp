@@ -16,7 +16,7 @@ bool isRunning() { return Runtime::current() != nullptr; }
 
 void DebugOnlyObjects::onCreate() { setAll(objects, Application::isDevelopmentBuild()); }
 
-void HideDuringEditMode::onStart() { setAll(gameObjects, isRunning()); }
+void HideDuringEditMode::onStart() { setAll(nodes, isRunning()); }
 
 void DisableOnPlay::onStart() { setAll(objects, !isRunning()); }
 

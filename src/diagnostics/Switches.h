@@ -26,8 +26,8 @@ class HideDuringEditMode final : public Component {
   EL_TYPE(HideDuringEditMode)
 
  public:
-  std::vector<Ref<Node>> gameObjects;
-  void describe(Fields& f) override { f("gameObjects", gameObjects); }
+  std::vector<Ref<Node>> nodes;
+  void describe(Fields& f) override { f("nodes", nodes); }
   void onStart() override;
 };
 

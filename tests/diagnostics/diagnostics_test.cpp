@@ -175,7 +175,7 @@ TEST_F(DiagnosticsTest, TheSwitchesActOnceByHowTheAppRuns) {
       edit->setActive(false);
       play = s.createRoot("Play");
       s.createRoot("D")->addComponent<DebugOnlyObjects>()->objects = {debug};
-      s.createRoot("H")->addComponent<HideDuringEditMode>()->gameObjects = {edit};
+      s.createRoot("H")->addComponent<HideDuringEditMode>()->nodes = {edit};
       s.createRoot("P")->addComponent<DisableOnPlay>()->objects = {play};
       Node* r = s.createRoot("R");
       r->addComponent<RemoveFromBuild>();

@@ -179,9 +179,9 @@ void SceneExpansion::expandNode(json& node, const std::string& file, const std::
       node.erase("instance");
       return;
     }
-    std::string spec = inst->get<std::string>();
-    std::string path = spec.substr(0, spec.find('#'));
-    std::string sub = spec.size() > path.size() ? spec.substr(path.size() + 1) : std::string();
+    std::string named = inst->get<std::string>();
+    std::string path = named.substr(0, named.find('#'));
+    std::string sub = named.size() > path.size() ? named.substr(path.size() + 1) : std::string();
     if (std::find(instancing_.begin(), instancing_.end(), path) != instancing_.end() ||
         instancing_.size() >= kMaxInstanceDepth) {
       errors_.push_back(where + ": \"" + path + "\" instances itself");
@@ -222,7 +222,7 @@ void SceneExpansion::expandNode(json& node, const std::string& file, const std::
         for (auto o = ov->begin(); o != ov->end(); ++o) {
           json* target = findNodeJson(out, o.key());
           if (!target) {
-            errors_.push_back(file + ": " + place + ".overrides." + o.key() + ": \"" + spec +
+            errors_.push_back(file + ": " + place + ".overrides." + o.key() + ": \"" + named +
                               "\" has no node \"" + o.key() + "\"");
             continue;
           }
