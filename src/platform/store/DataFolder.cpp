@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/store/FileSafety.h"
 
 namespace el {
 
@@ -85,21 +86,6 @@ void warnRefused(std::string_view name) {
 void warnErrno(std::string_view what, std::string_view name, int err) {
   Log::warning("data folder: cannot " + std::string(what) + " " + quoted(name) + ": " +
                std::strerror(err));
-}
-
-bool writeFully(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Makes a finished rename durable. Some file systems refuse fsync on a folder; the file itself

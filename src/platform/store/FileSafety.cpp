@@ -17,6 +17,8 @@ namespace {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+}  // namespace
+
 bool writeFully(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -31,8 +33,6 @@ bool writeFully(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 ReadStatus readWholeFile(const fs::path& path, std::string& out, std::string& error) {
   out.clear();

@@ -22,6 +22,10 @@ ReadStatus readWholeFile(const std::filesystem::path& path, std::string& out, st
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error);
 
+// Writes all of `bytes` to the open file `fd`, going on after interrupted writes; false when a
+// write fails (errno says why).
+bool writeFully(int fd, std::string_view bytes);
+
 // Renames `path` to "PATH.TAG-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that name is taken),
 // keeping its bytes as they are; the new path, or nothing (with `error`) when it cannot be moved.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path,
