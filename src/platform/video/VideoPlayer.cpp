@@ -8,43 +8,46 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/store/FileSafety.h"
 
 namespace el {
 
 namespace {
 constexpr int kSoundRate = 48000;
 
-void put16(std::FILE* f, std::uint16_t v) {
-  unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
+void put16(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xff));
+  out.push_back(static_cast<char>(v >> 8));
 }
-void put32(std::FILE* f, std::uint32_t v) {
-  put16(f, static_cast<std::uint16_t>(v & 0xffff));
-  put16(f, static_cast<std::uint16_t>(v >> 16));
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, static_cast<std::uint16_t>(v & 0xffff));
+  put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 }  // namespace
 
+// The cache is shared by every run on the machine (tests run side by side): the file is written
+// whole beside its place and renamed over it, so a reader never takes a half-written one.
 bool writeStereoWav(const std::string& file, const std::vector<float>& stereo, int rate) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return false;
   const std::uint32_t bytes = static_cast<std::uint32_t>(stereo.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  put32(f, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(f, 16);
-  put16(f, 1);  // PCM
-  put16(f, 2);
-  put32(f, static_cast<std::uint32_t>(rate));
-  put32(f, static_cast<std::uint32_t>(rate * 4));
-  put16(f, 4);
-  put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  put32(f, bytes);
-  std::vector<std::int16_t> pcm(stereo.size());
-  for (size_t i = 0; i < stereo.size(); ++i)
-    pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(stereo[i], -1.0f, 1.0f) * 32767));
-  std::fwrite(pcm.data(), 2, pcm.size(), f);
-  return std::fclose(f) == 0;
+  std::string out;
+  out.reserve(44 + bytes);
+  out += "RIFF";
+  put32(out, 36 + bytes);
+  out += "WAVEfmt ";
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, 2);
+  put32(out, static_cast<std::uint32_t>(rate));
+  put32(out, static_cast<std::uint32_t>(rate * 4));
+  put16(out, 4);
+  put16(out, 16);
+  out += "data";
+  put32(out, bytes);
+  for (float x : stereo)
+    put16(out, static_cast<std::uint16_t>(
+                   static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767))));
+  std::string error;
+  return writeFileAtomically(file, out, error);
 }
 
 std::string videoSoundCacheFile(const std::string& videoFile) {
