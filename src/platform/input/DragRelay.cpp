@@ -16,18 +16,7 @@ void DragRelay::relay(DragPhase phase, const PointerEvent& e) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     auto* h = dynamic_cast<DragHandler*>(c);
-    if (!h) continue;
-    switch (phase) {
-      case DragPhase::Begin:
-        h->OnBeginDrag(e);
-        break;
-      case DragPhase::Drag:
-        h->OnDrag(e);
-        break;
-      case DragPhase::End:
-        h->OnEndDrag(e);
-        break;
-    }
+    if (h) deliverDrag(*h, phase, e);
   }
 }
 

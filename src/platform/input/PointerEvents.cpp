@@ -16,6 +16,20 @@ namespace el {
 
 float PointerEvents::dragThreshold = 10;
 
+void deliverDrag(DragHandler& h, DragPhase phase, const PointerEvent& e) {
+  switch (phase) {
+    case DragPhase::Begin:
+      h.OnBeginDrag(e);
+      break;
+    case DragPhase::Drag:
+      h.OnDrag(e);
+      break;
+    case DragPhase::End:
+      h.OnEndDrag(e);
+      break;
+  }
+}
+
 int sendDrag(Node* node, DragPhase phase, const PointerEvent& event) {
   if (!node || !node->activeInHierarchy()) return 0;
   std::vector<Ref<Component>> takers;
@@ -28,18 +42,7 @@ int sendDrag(Node* node, DragPhase phase, const PointerEvent& event) {
   for (auto& ref : takers) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;  // an earlier handler may have switched it off
-    auto* h = dynamic_cast<DragHandler*>(c);
-    switch (phase) {
-      case DragPhase::Begin:
-        h->OnBeginDrag(e);
-        break;
-      case DragPhase::Drag:
-        h->OnDrag(e);
-        break;
-      case DragPhase::End:
-        h->OnEndDrag(e);
-        break;
-    }
+    deliverDrag(*dynamic_cast<DragHandler*>(c), phase, e);
     ++n;
   }
   return n;

@@ -44,6 +44,8 @@ enum class DragPhase { Begin, Drag, End };
 // Delivers one drag event to every enabled component on an active `node` that is a
 // DragHandler, in component order; returns how many got it.
 int sendDrag(Node* node, DragPhase phase, const PointerEvent& event);
+// The handler's hook for that phase of a drag.
+void deliverDrag(DragHandler& handler, DragPhase phase, const PointerEvent& event);
 
 // The node that takes drags under a screen point: the last-drawn UI rect containing the point
 // whose node or a parent has a DragHandler; failing that, the nearest collider hit by a ray
