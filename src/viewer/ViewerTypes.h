@@ -2,7 +2,8 @@
 
 namespace el {
 
-// Registers the exploded viewer's behaviours (ExViewer2, ExComponentSelector2) for content.
+// Registers the exploded viewers' behaviours (ExViewer2, ExViewer and their selectors) and the
+// model helpers (SlowRotation, LookCamera, MaterialChanger) for content.
 void registerViewerTypes();
 
 }  // namespace el

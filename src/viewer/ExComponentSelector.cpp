@@ -1,0 +1,34 @@
+#include "viewer/ExComponentSelector.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Label.h"
+#include "viewer/ExViewer.h"
+
+namespace el {
+
+void ExComponentSelector::describe(Fields& f) {
+  f("manager", manager);
+  f("componentIndex", componentIndex);
+  f("label", label);
+}
+
+void ExComponentSelector::describeMethods(Methods& m) {
+  m("ShowPart", this, &ExComponentSelector::ShowPart);
+}
+
+void ExComponentSelector::onCreate() {
+  auto viewers = findObjectsOfType<ExViewer>();
+  manager = viewers.empty() ? nullptr : viewers.front();
+  if (!manager) Log::info("Manager is null!");
+}
+
+void ExComponentSelector::ShowPart() {
+  if (!manager) {
+    Log::info("Manager is null!");
+    return;
+  }
+  manager->ShowComponent(componentIndex);
+}
+
+}  // namespace el

@@ -1,0 +1,435 @@
+#include "viewer/ExViewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "content/Captions.h"
+#include "platform/assets/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/input/BackKey.h"
+#include "platform/input/Input.h"
+#include "platform/input/Touch.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Settings.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiTweens.h"
+#include "viewer/ExComponentSelector.h"
+
+namespace el {
+
+using Record = content::Component;  // a part or one of its sub-components
+
+namespace {
+constexpr float kCollapsedFOV = 50;
+constexpr float kCloseUpFOV = 20;
+constexpr float kCloseUpBelow = 35;  // inspect from below this goes back to the collapsed view
+constexpr double kSelectDuration = 0.5;
+constexpr double kInspectDuration = 0.5;
+constexpr float kExplodeOvershoot = 0.9f;
+constexpr float kAboveTheBody = 50;  // ExplodeView lifts every component this far over the body
+constexpr const char* kScanScene = "Scan v2";
+constexpr int kRightButton = 1;
+
+// The preview's first child: the node that holds its meshes.
+Node* meshes(const Ref<Node>& preview) {
+  return preview && preview->childCount() > 0 ? preview->child(0) : nullptr;
+}
+
+// The top of the world bounds of a renderer's box.
+float worldTop(const MeshRenderer& r) {
+  Vec3 lo, hi;
+  r.localBounds(lo, hi);
+  float top = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 8; ++i) {
+    Vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    top = std::max(top, r.node()->transformPoint(corner).y);
+  }
+  return top;
+}
+}  // namespace
+
+void ExViewer::describe(Fields& f) {
+  f("parts", parts);
+  f("mainMaterial", mainMaterial);
+  f("unselectedMaterial", unselectedMaterial);
+  f("partIndex", partIndex);
+  f("language", language);
+  f("selectedComponent", selectedComponent);
+  f("isZooming", isZooming);
+  f("descriptionLabel", descriptionLabel);
+  f("componentLabel", componentLabel);
+  f("explodedDistance", explodedDistance);
+  f("originalComponentPositions", originalComponentPositions);
+  f("isExpanded", isExpanded);
+  f("isAnimating", isAnimating);
+  f("explodeButtonLabel", explodeButtonLabel);
+  f("rotationSensitivity", rotationSensitivity);
+  f("lockAxis", lockAxis);
+  f("horizontalRotation", horizontalRotation);
+  f("isRotating", isRotating);
+  f("explodeDuration", explodeDuration);
+  f("componentSelector", componentSelector);
+  f("sidebarContainer", sidebarContainer);
+  f("cam", cam);
+  f("cameraDistance", cameraDistance);
+  f("isPinching", isPinching);
+  f("initTouchDistance", initTouchDistance);
+  f("minFOV", minFOV);
+  f("maxFOV", maxFOV);
+  f("zoomSensitivity", zoomSensitivity);
+  f("baseFOV", baseFOV);
+}
+
+void ExViewer::describeMethods(Methods& m) {
+  m("Initialize", this, &ExViewer::Initialize);
+  m("ShowComponent", this, &ExViewer::ShowComponent);
+  m("ToggleView", this, &ExViewer::ToggleView);
+  m("Explode", this, &ExViewer::Explode);
+  m("ExplodeView", this, &ExViewer::ExplodeView);
+  m("Collapse", this, &ExViewer::Collapse);
+  m("InspectComponent", this, &ExViewer::InspectComponent);
+  m("EndRotation", this, &ExViewer::EndRotation);
+  m("ReturnToScan", this, &ExViewer::ReturnToScan);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ExViewer::onStart() {
+  if (!cam) cam = Camera::main();
+  partIndex = Prefs::GetInt("chosenPart", 0);
+  // A Malay scene shows Malay whatever the stored choice; otherwise the stored choice.
+  language = content::captionLanguage(node());
+  for (auto& part : parts)
+    if (part.preview) part.preview->setActive(false);
+  Initialize();
+  // The back key goes back to the scan scene, as the back button does.
+  BackKey::add(this, BackLevel::Screen, [this] {
+    ReturnToScan();
+    return true;
+  });
+}
+
+void ExViewer::onFrame() {
+  pinchZoom();
+  mouseRotation();
+}
+
+void ExViewer::onDestroy() {
+  BackKey::remove(this);
+  // The sidebar entries' listeners call back into this viewer.
+  if (!sidebarContainer) return;
+  for (Button* b : sidebarContainer->getComponentsInChildren<Button>(true))
+    b->onClick.removeAllListeners();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void ExViewer::Initialize() {
+  Log::info(std::to_string(partIndex));
+  if (partIndex < 0 || partIndex >= static_cast<int>(parts.size())) {
+    Log::error("The viewer has no part " + std::to_string(partIndex) + " (it lists " +
+                   std::to_string(parts.size()) + ", counting from 0)",
+               node());
+    return;
+  }
+  currentPart = &parts[static_cast<size_t>(partIndex)];
+  if (currentPart->preview) currentPart->preview->setActive(true);
+  originalComponentPositions.clear();
+  for (auto& c : currentPart->subcomponents)
+    originalComponentPositions.push_back(c.preview ? c.preview->position() : Vec3{});
+
+  Ref<ExViewer> self(this);
+  for (int j = -1; j < componentCount(); ++j) {
+    if (!componentSelector || !sidebarContainer) break;
+    Record& it = *item(j);
+    Node* copy = instantiate(*componentSelector->node(), sidebarContainer.get());
+    copy->setActive(true);  // the template itself is kept hidden
+    copy->setLocalScale(Vec3::one());
+    if (!it.name.empty()) copy->setName(it.name);  // scripts and dumps tell the entries apart
+    auto* selector = copy->getComponent<ExComponentSelector>();
+    if (!selector) continue;
+    selector->manager = this;
+    selector->componentIndex = j;
+    if (const auto* loc = localization(it); loc && selector->label)
+      selector->label->setText(loc->name);
+    if (auto* b = copy->getComponent<Button>())
+      b->onClick.addListener([self, j] {
+        if (self) self->ShowComponent(j);
+      });
+  }
+  if (currentPart->preview && cam)
+    cameraDistance = currentPart->preview->position() - cam->node()->position();
+  ShowComponent(-1);
+}
+
+// ---------------------------------------------------------------- selection
+
+void ExViewer::ShowComponent(int componentIndex) {
+  if (isRotating || !currentPart) return;
+  selectedComponent = componentIndex;
+  bool whole = !isComponent(componentIndex);
+  Record& shown = *item(componentIndex);
+  if (const auto* loc = localization(shown)) {
+    if (descriptionLabel) descriptionLabel->setText(loc->description);
+    if (componentLabel) componentLabel->setText(loc->name);
+  }
+  if (shown.preview) glide(shown.preview->position() - cameraDistance, kSelectDuration);
+  paint(currentPart->preview.get(), whole ? mainMaterial.get() : unselectedMaterial.get());
+  for (int i = 0; i < componentCount(); ++i)
+    paint(item(i)->preview.get(),
+          whole || i == componentIndex ? mainMaterial.get() : unselectedMaterial.get());
+}
+
+// Every mesh renderer active in the tree under the preview's first child (that child included).
+void ExViewer::paint(Node* preview, Material* material) {
+  if (!preview || !material || preview->childCount() == 0) return;
+  for (MeshRenderer* r : preview->child(0)->getComponentsInChildren<MeshRenderer>(false))
+    r->material = material;
+}
+
+void ExViewer::glide(Vec3 to, double duration) {
+  if (!cam) return;
+  tweenMove(cam->node(), to, duration).setEase(Ease::OutCubic);
+}
+
+// ---------------------------------------------------------------- explode and collapse
+
+void ExViewer::ToggleView() {
+  if (isExpanded)
+    Collapse();
+  else
+    Explode();
+}
+
+void ExViewer::Explode() {
+  if (isAnimating || isExpanded || !currentPart) return;
+  isExpanded = true;
+  isAnimating = true;
+  Node* body = meshes(currentPart->preview);
+  const int k0 = body && body->getComponentInChildren<MeshRenderer>(false) ? 1 : 0;
+  Ref<ExViewer> self(this);
+  auto done = [self] {
+    if (self) self->isAnimating = false;
+  };
+  int moving = 0;
+  for (int i = 0; i < componentCount(); ++i) {
+    Node* preview = item(i)->preview.get();
+    if (!preview) continue;
+    float y = originalComponentPositions[static_cast<size_t>(i)].y + explodedDistance * (i + k0);
+    tweens()
+        .to([preview] { return preview->position().y; },
+            [preview](float v) {
+              Vec3 p = preview->position();
+              preview->setPosition({p.x, v, p.z});
+            },
+            y, explodeDuration)
+        .setEase(Ease::InOutBack, kExplodeOvershoot)
+        .setTarget(preview)
+        .onComplete(done);
+    ++moving;
+  }
+  if (moving == 0) isAnimating = false;  // nothing moves, nothing would clear the flag
+  if (isComponent(selectedComponent)) {
+    auto k = static_cast<size_t>(selectedComponent);
+    glide(originalComponentPositions[k] + Vec3{0, explodedDistance * (selectedComponent + k0), 0} -
+              cameraDistance,
+          explodeDuration);
+  }
+  setCaption("Collapse");
+}
+
+void ExViewer::ExplodeView() {
+  if (isAnimating || isExpanded || !currentPart) return;
+  isExpanded = true;
+  isAnimating = true;
+  // Every component to one height just over the body's first mesh.
+  float h = kAboveTheBody;
+  if (Node* body = meshes(currentPart->preview))
+    if (auto* r = body->getComponentInChildren<MeshRenderer>(false)) h = worldTop(*r) + kAboveTheBody;
+  Ref<ExViewer> self(this);
+  auto done = [self] {
+    if (self) self->isAnimating = false;
+  };
+  int moving = 0;
+  for (int i = 0; i < componentCount(); ++i) {
+    Node* preview = item(i)->preview.get();
+    if (!preview) continue;
+    tweens()
+        .to([preview] { return preview->position().y; },
+            [preview](float v) {
+              Vec3 p = preview->position();
+              preview->setPosition({p.x, v, p.z});
+            },
+            h, explodeDuration)
+        .setEase(Ease::InOutBack, kExplodeOvershoot)
+        .setTarget(preview)
+        .onComplete(done);
+    ++moving;
+  }
+  if (moving == 0) isAnimating = false;
+  if (isComponent(selectedComponent))
+    glide(originalComponentPositions[static_cast<size_t>(selectedComponent)] + Vec3{0, h, 0} -
+              cameraDistance,
+          explodeDuration);
+  setCaption("Collapse");
+}
+
+void ExViewer::Collapse() {
+  if (isAnimating || !isExpanded || !currentPart) return;
+  isExpanded = false;
+  isAnimating = true;
+  Ref<ExViewer> self(this);
+  auto done = [self] {
+    if (self) self->isAnimating = false;
+  };
+  int moving = 0;
+  for (int i = 0; i < componentCount(); ++i) {
+    Node* preview = item(i)->preview.get();
+    if (!preview) continue;
+    tweens()
+        .to([preview] { return preview->position().y; },
+            [preview](float v) {
+              Vec3 p = preview->position();
+              preview->setPosition({p.x, v, p.z});
+            },
+            originalComponentPositions[static_cast<size_t>(i)].y, explodeDuration)
+        .setEase(Ease::InOutBack, kExplodeOvershoot)
+        .setTarget(preview)
+        .onComplete(done);
+    ++moving;
+  }
+  if (moving == 0) isAnimating = false;
+  if (currentPart->preview)
+    glide(currentPart->preview->position() - cameraDistance, explodeDuration);
+  setCaption("Exploded view");
+}
+
+void ExViewer::setCaption(const char* english) {
+  if (explodeButtonLabel) explodeButtonLabel->setText(content::localizedCaption(node(), english));
+}
+
+// ---------------------------------------------------------------- zoom
+
+void ExViewer::InspectComponent() {
+  if (isZooming || !cam) return;
+  isZooming = true;
+  float from = cam->fieldOfView;
+  float to = from < kCloseUpBelow ? kCollapsedFOV : kCloseUpFOV;
+  Ref<Camera> c(cam);
+  Ref<ExViewer> self(this);
+  tweens()
+      .value(from, to, kInspectDuration,
+             [c](float v) {
+               if (c) c->fieldOfView = v;
+             })
+      .setEase(Ease::OutCubic)
+      .setTarget(cam.get())
+      .onComplete([self] {
+        if (self) self->isZooming = false;
+      });
+}
+
+void ExViewer::pinchZoom() {
+  // The first two fingers that are down; a finger lifted this frame no longer counts. On a
+  // desktop the mouse wheel moves two such fingers apart.
+  const Touch* fingers[2] = {};
+  int down = 0;
+  for (const Touch& t : Touches::all())
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2)
+      fingers[down++] = &t;
+  if (down >= 2) {
+    float d = (fingers[0]->position - fingers[1]->position).length();
+    if (!isPinching) {
+      initTouchDistance = d;
+      isPinching = true;
+      baseFOV = cam ? cam->fieldOfView : 0;
+    } else if (cam) {
+      float fov = baseFOV - zoomSensitivity * (d - initTouchDistance);
+      cam->fieldOfView = std::max(minFOV, std::min(fov, maxFOV));
+    }
+  } else if (isPinching) {
+    isPinching = false;
+  }
+}
+
+// ---------------------------------------------------------------- rotation
+
+void ExViewer::LockRotationAxis(const PointerEvent& event) {
+  horizontalRotation = std::fabs(event.delta.x) > std::fabs(event.delta.y);
+}
+
+void ExViewer::TouchRotation(const PointerEvent& event) {
+  if (tweens().anyRunning() || isPinching) return;
+  Node* p = pivot();
+  if (!p || !cam) return;
+  Node* camNode = cam->node();
+  Vec3 at = p->position();
+  if (!lockAxis || horizontalRotation)
+    camNode->rotateAround(at, camNode->up(), rotationSensitivity * event.delta.x);
+  if (!lockAxis || !horizontalRotation)
+    camNode->rotateAround(at, camNode->right(), -(rotationSensitivity * event.delta.y));
+  isRotating = true;
+}
+
+void ExViewer::EndRotation() {
+  if (Node* p = pivot(); p && cam) cameraDistance = p->position() - cam->node()->position();
+  isRotating = false;
+}
+
+// A desktop has a second way to turn: the right mouse button held, which moves no pointer and
+// so never starts a drag or presses a button.
+void ExViewer::mouseRotation() {
+  if (Input::GetMouseButtonDown(kRightButton)) {
+    PointerEvent first;
+    first.delta = {Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")};
+    LockRotationAxis(first);
+  }
+  if (Input::GetMouseButton(kRightButton)) {
+    PointerEvent move;
+    move.delta = {Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")};
+    if (move.delta.x != 0 || move.delta.y != 0) TouchRotation(move);
+  } else if (Input::GetMouseButtonUp(kRightButton)) {
+    EndRotation();
+  }
+}
+
+// ---------------------------------------------------------------- leaving
+
+void ExViewer::ReturnToScan() {
+  if (isReturning_) return;
+  isReturning_ = true;
+  SceneManager::loadSceneAsync(kScanScene);
+}
+
+// ---------------------------------------------------------------- helpers
+
+int ExViewer::componentCount() const {
+  return currentPart ? static_cast<int>(currentPart->subcomponents.size()) : 0;
+}
+
+Record* ExViewer::item(int index) const {
+  if (isComponent(index)) return &currentPart->subcomponents[static_cast<size_t>(index)];
+  return currentPart;
+}
+
+Node* ExViewer::pivot() const {
+  if (!currentPart) return nullptr;
+  return item(selectedComponent)->preview.get();
+}
+
+const content::Localization* ExViewer::localization(const Record& shown) const {
+  if (language < 0 || language >= static_cast<int>(shown.language.size())) {
+    Log::warning(shown.name + " has no texts in language " + std::to_string(language), node());
+    return nullptr;
+  }
+  return &shown.language[static_cast<size_t>(language)];
+}
+
+}  // namespace el

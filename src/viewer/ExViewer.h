@@ -1,0 +1,105 @@
+#pragma once
+// The older exploded viewer, which goes with the "Scan v2" road: one part of its list whole or
+// exploded, a sidebar of the part and its components, selection with the main and unselected
+// materials, a camera glide to the selection, inspect and pinch zoom and drag rotation, as
+// ExViewer2 does, but on the scanners' own records (Part with Component sub-components, their
+// `preview` models and `language` texts) and exploding by lifting the components straight up,
+// one `explodedDistance` apart.
+//
+// "chosenPart" counts from 0 here (the coded-marker scanners' table position). A preview's first
+// child holds its meshes; when the part's own first child has a mesh (a body that stays put),
+// the components stack from one step above their rest height, otherwise from it.
+//
+// Unlike ExViewer2 a selection is not refused while an explode runs (only a drag blocks it), and
+// explode and collapse each refuse to run while the other is moving.
+
+#include <string>
+#include <vector>
+
+#include "content/Part.h"
+#include "platform/core/Component.h"
+#include "platform/input/PointerEvents.h"
+
+namespace el {
+
+class Material;
+class Label;
+class Camera;
+class ExComponentSelector;
+
+class ExViewer final : public Component, public DragHandler {
+  EL_TYPE(ExViewer)
+
+ public:
+  std::vector<content::Part> parts;  // entry k shows for "chosenPart" = k
+  Ref<Material> mainMaterial;
+  Ref<Material> unselectedMaterial;
+  // The part on show; points into `parts`, which does not change size once the viewer started.
+  content::Part* currentPart = nullptr;
+  int partIndex = 0;  // "chosenPart", counting from 0
+  int language = 0;   // the scene's own language, else "language"
+  int selectedComponent = -1;  // -1 (or out of range): the whole part
+  bool isZooming = false;
+  Ref<Label> descriptionLabel;
+  Ref<Label> componentLabel;
+  float explodedDistance = 100;  // vertical spacing of the exploded components, world units
+  std::vector<Vec3> originalComponentPositions;
+  bool isExpanded = false;
+  bool isAnimating = false;
+  Ref<Label> explodeButtonLabel;
+  float rotationSensitivity = 1;  // degrees per pixel of drag
+  bool lockAxis = false;
+  bool horizontalRotation = false;
+  bool isRotating = false;
+  float explodeDuration = 1;  // seconds
+  Ref<ExComponentSelector> componentSelector;  // the sidebar entry copied for each item
+  Ref<Node> sidebarContainer;
+  Ref<Camera> cam;
+  Vec3 cameraDistance{};  // the part's preview minus the camera, world space, as last recorded
+  bool isPinching = false;
+  float initTouchDistance = 0;  // pixels
+  float minFOV = 15;
+  float maxFOV = 130;
+  float zoomSensitivity = 1;  // degrees per pixel of change in finger distance
+  float baseFOV = 0;
+
+  void describe(Fields& f) override;
+  void describeMethods(Methods& m) override;
+
+  void onStart() override;
+  void onFrame() override;
+  void onDestroy() override;
+
+  void Initialize();
+  void ShowComponent(int componentIndex);
+  void ToggleView();
+  void Explode();
+  void ExplodeView();
+  void Collapse();
+  void InspectComponent();
+  void ReturnToScan();
+  void LockRotationAxis(const PointerEvent& event);
+  void TouchRotation(const PointerEvent& event);
+  void EndRotation();
+
+  // Drags on the viewing area, when the viewer sits on that area's node.
+  void OnBeginDrag(const PointerEvent& event) override { LockRotationAxis(event); }
+  void OnDrag(const PointerEvent& event) override { TouchRotation(event); }
+  void OnEndDrag(const PointerEvent&) override { EndRotation(); }
+
+ private:
+  int componentCount() const;
+  bool isComponent(int index) const { return index >= 0 && index < componentCount(); }
+  content::Component* item(int index) const;
+  Node* pivot() const;
+  const content::Localization* localization(const content::Component& shown) const;
+  void paint(Node* preview, Material* material);
+  void glide(Vec3 to, double duration);
+  void setCaption(const char* english);
+  void pinchZoom();
+  void mouseRotation();
+
+  bool isReturning_ = false;  // the scan scene is loading: further taps do nothing
+};
+
+}  // namespace el
