@@ -39,7 +39,11 @@ struct Owner {
 constexpr Owner kPartLists[] = {{"ARHandler", "engineParts", false},
                                 {"ScannerHandler", "engineParts", false},
                                 {"DualScannerHandler", "engineParts", false},
-                                {"ExViewer2", "parts", true}};
+                                {"ExViewer2", "parts", true},
+                                {"ExViewer", "parts", true}};
+
+// The viewers name their records after their sidebar entries' nodes, not after the Details.
+bool namesSidebarEntries(const std::string& type) { return type == "ExViewer2" || type == "ExViewer"; }
 
 std::string show(const std::string& s) {
   std::string t = s.size() > 40 ? s.substr(0, 37) + "..." : s;
@@ -243,7 +247,7 @@ void checkPartRecords(Content& content, const SceneViews& scenes, const Report& 
                         ? " as part " + std::to_string(pos->second) + " of " + kCatalogueFile
                         : "") +
                    ": " + show(want));
-        } else if (c.type != "ExViewer2" && own != d->name) {
+        } else if (!namesSidebarEntries(c.type) && own != d->name) {
           report(at + ".name: " + show(own) + " differs from " + detailName + ": " + show(d->name));
         }
       }

@@ -23,7 +23,7 @@ using Report = std::function<void(const std::string& line)>;
 void checkCatalogue(Content& content, const std::filesystem::path& root, const Report& report);
 
 // Every part list of the scanners (ARHandler, ScannerHandler, DualScannerHandler engineParts)
-// and of the exploded viewer (ExViewer2 parts) in catalogue order: entry i names the Detail of
+// and of the exploded viewers (ExViewer2 and ExViewer parts) in catalogue order: entry i names the Detail of
 // catalogue part i and, where it has an index, index i + 1 (its marker id; "chosenPart" i + 1
 // opens viewer entry i).
 void checkPartOrder(Content& content, const SceneViews& scenes, const Report& report);
@@ -34,7 +34,7 @@ void checkPictureTargets(const SceneViews& scenes, const Report& report);
 
 // Every record in a scene that names a Detail: the Detail loads, and what the record sets itself
 // of what the Detail gives (name, video link, texts) agrees with it. A numbered name ("0: Piston")
-// carries the Detail's name and the part's catalogue position. The exploded viewer's names are
+// carries the Detail's name and the part's catalogue position. The exploded viewers' names are
 // its sidebar entries' node names and are not compared.
 void checkPartRecords(Content& content, const SceneViews& scenes, const Report& report);
 
