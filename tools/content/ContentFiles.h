@@ -81,5 +81,7 @@ int runLabel(const std::filesystem::path& root, std::ostream& out, std::ostream&
 int runNumber(const std::filesystem::path& root, std::ostream& out, std::ostream& err);
 int runCheck(const std::filesystem::path& root, std::ostream& out,
              const std::function<void()>& registerTypes);
+// `swap` reads its own words: SCENE A B [--dry-run] [DIR].
+int runSwap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace el::tools

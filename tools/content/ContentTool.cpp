@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "          they have no title; titles of their own are kept and reported\n"
     "  number  number the part lists of the scenes: index, and \"0: Piston\" names\n"
     "  check   load every scene and asset and report broken or missing content\n"
+    "  swap SCENE A B [--dry-run]  exchange the parts with marker numbers A and B everywhere\n"
     "DIR is the assets folder (default: " ENGINELAB_SOURCE_ASSETS ").\n";
 
 }  // namespace
@@ -39,6 +40,7 @@ int runContentCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 0;
   }
   const std::string& command = args[0];
+  if (command == "swap") return runSwap({args.begin() + 1, args.end()}, out, err);
   if (command != "label" && command != "number" && command != "check")
     return usage("unknown command \"" + command + "\"");
   std::optional<fs::path> dir;
