@@ -11,6 +11,7 @@ void ExComponentSelector::describe(Fields& f) {
   f("manager", manager);
   f("componentIndex", componentIndex);
   f("label", label);
+  f("selectedMark", selectedMark);
 }
 
 void ExComponentSelector::describeMethods(Methods& m) {
@@ -29,6 +30,12 @@ void ExComponentSelector::ShowPart() {
     return;
   }
   manager->ShowComponent(componentIndex);
+}
+
+void ExComponentSelector::MarkSelection(int selected, int count) {
+  if (!selectedMark) return;
+  auto whole = [count](int i) { return i < 0 || i >= count; };
+  selectedMark->setActive(selected == componentIndex || (whole(selected) && whole(componentIndex)));
 }
 
 }  // namespace el

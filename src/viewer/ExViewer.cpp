@@ -185,6 +185,9 @@ void ExViewer::ShowComponent(int componentIndex) {
   for (int i = 0; i < componentCount(); ++i)
     paint(item(i)->preview.get(),
           whole || i == componentIndex ? mainMaterial.get() : unselectedMaterial.get());
+  if (sidebarContainer)
+    for (auto* entry : sidebarContainer->getComponentsInChildren<ExComponentSelector>(false))
+      entry->MarkSelection(componentIndex, componentCount());
 }
 
 // Every mesh renderer active in the tree under the preview's first child (that child included).

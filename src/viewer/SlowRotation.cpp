@@ -12,6 +12,7 @@ void SlowRotation::describe(Fields& f) {
   f("autoRotate", autoRotate);
   f("tweenID", tweenID);
   f("startRotation", startRotation);
+  f("turnByHand", turnByHand);
 }
 
 void SlowRotation::describeMethods(Methods& m) {
@@ -53,6 +54,15 @@ void SlowRotation::ResetRotation() {
 
 void SlowRotation::CancelResetRotation() {
   if (reset_.isActive()) tweens().kill(node());
+}
+
+void SlowRotation::OnBeginDrag(const PointerEvent&) {
+  DisableAutoRotation();
+  CancelResetRotation();
+}
+
+void SlowRotation::OnDrag(const PointerEvent&) {
+  if (turnByHand) ManualRotation();
 }
 
 }  // namespace el

@@ -1,16 +1,18 @@
 #pragma once
 // Turns a model slowly about the vertical axis; a finger may turn it by hand, and a reset levels
 // it out with a springy settle, keeping its heading, before the slow turn starts again. Its
-// operations are bound to the pointer events of the area the model is seen through: pointer
-// down stops the turn (DisableAutoRotation, CancelResetRotation), a drag turns it by hand
-// (ManualRotation), pointer up resets it (ResetRotation).
+// operations may be bound to events one by one; it also takes drags (a DragRelay on the area the
+// model is seen through hands them over): a drag's begin stops the turn and any reset, its moves
+// turn the model by hand (unless `turnByHand` is off, where the drag turns a camera instead),
+// and its end resets it.
 
 #include "platform/core/Component.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/tween/Tween.h"
 
 namespace el {
 
-class SlowRotation final : public Component {
+class SlowRotation final : public Component, public DragHandler {
   EL_TYPE(SlowRotation)
 
  public:
@@ -19,6 +21,7 @@ class SlowRotation final : public Component {
   bool autoRotate = true;
   int tweenID = -1;                            // the last reset's number; -1 before the first
   Quat startRotation = Quat::euler({0, 90, 0});  // the local rotation whenever it is enabled
+  bool turnByHand = true;                        // drags turn the model
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -31,6 +34,10 @@ class SlowRotation final : public Component {
   void ManualRotation();
   void ResetRotation();
   void CancelResetRotation();
+
+  void OnBeginDrag(const PointerEvent&) override;
+  void OnDrag(const PointerEvent&) override;
+  void OnEndDrag(const PointerEvent&) override { ResetRotation(); }
 
   static constexpr double kResetDuration = 2;
 
