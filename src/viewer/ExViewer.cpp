@@ -255,7 +255,8 @@ void ExViewer::ExplodeView() {
   // Every component to one height just over the body's first mesh.
   float h = kAboveTheBody;
   if (Node* body = meshes(currentPart->preview))
-    if (auto* r = body->getComponentInChildren<MeshRenderer>(false)) h = worldTop(*r) + kAboveTheBody;
+    if (auto* r = body->getComponentInChildren<MeshRenderer>(false))
+      h = worldTop(*r) + kAboveTheBody;
   Ref<ExViewer> self(this);
   auto done = [self] {
     if (self) self->isAnimating = false;

@@ -36,8 +36,8 @@ class ExViewer final : public Component, public DragHandler {
   Ref<Material> unselectedMaterial;
   // The part on show; points into `parts`, which does not change size once the viewer started.
   content::Part* currentPart = nullptr;
-  int partIndex = 0;  // "chosenPart", counting from 0
-  int language = 0;   // the scene's own language, else "language"
+  int partIndex = 0;           // "chosenPart", counting from 0
+  int language = 0;            // the scene's own language, else "language"
   int selectedComponent = -1;  // -1 (or out of range): the whole part
   bool isZooming = false;
   Ref<Label> descriptionLabel;
@@ -51,7 +51,7 @@ class ExViewer final : public Component, public DragHandler {
   bool lockAxis = false;
   bool horizontalRotation = false;
   bool isRotating = false;
-  float explodeDuration = 1;  // seconds
+  float explodeDuration = 1;                   // seconds
   Ref<ExComponentSelector> componentSelector;  // the sidebar entry copied for each item
   Ref<Node> sidebarContainer;
   Ref<Camera> cam;

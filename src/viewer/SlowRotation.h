@@ -19,7 +19,7 @@ class SlowRotation final : public Component, public DragHandler {
   float rotationSpeed = 5;     // degrees per second of the slow turn
   float touchSensitivity = 1;  // degrees per pixel of finger movement
   bool autoRotate = true;
-  int tweenID = -1;                            // the last reset's number; -1 before the first
+  int tweenID = -1;                              // the last reset's number; -1 before the first
   Quat startRotation = Quat::euler({0, 90, 0});  // the local rotation whenever it is enabled
   bool turnByHand = true;                        // drags turn the model
 

@@ -114,8 +114,8 @@ class SpanReader {
     ++i_;
     out.end = i_;
     // The decoding (escapes, UTF-8) is the JSON library's.
-    nlohmann::json decoded = nlohmann::json::parse(s_.substr(out.begin, out.end - out.begin),
-                                                   nullptr, false);
+    nlohmann::json decoded =
+        nlohmann::json::parse(s_.substr(out.begin, out.end - out.begin), nullptr, false);
     if (!decoded.is_string()) return fail("a malformed text");
     out.text = decoded.get<std::string>();
     return true;
@@ -159,7 +159,8 @@ std::string TextEdits::apply(std::string_view text) const { return render(text, 
 std::string TextEdits::render(std::string_view text, size_t begin, size_t end) const {
   std::vector<const Edit*> inside;
   for (const Edit& e : edits_)
-    if (e.begin >= begin && e.end <= end && !(e.begin == begin && e.end == end)) inside.push_back(&e);
+    if (e.begin >= begin && e.end <= end && !(e.begin == begin && e.end == end))
+      inside.push_back(&e);
   std::sort(inside.begin(), inside.end(), [](const Edit* a, const Edit* b) {
     return a->begin != b->begin ? a->begin < b->begin : a->end > b->end;
   });

@@ -43,7 +43,9 @@ constexpr Owner kPartLists[] = {{"ARHandler", "engineParts", false},
                                 {"ExViewer", "parts", true}};
 
 // The viewers name their records after their sidebar entries' nodes, not after the Details.
-bool namesSidebarEntries(const std::string& type) { return type == "ExViewer2" || type == "ExViewer"; }
+bool namesSidebarEntries(const std::string& type) {
+  return type == "ExViewer2" || type == "ExViewer";
+}
 
 std::string show(const std::string& s) {
   std::string t = s.size() > 40 ? s.substr(0, 37) + "..." : s;

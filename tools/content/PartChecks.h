@@ -23,9 +23,8 @@ using Report = std::function<void(const std::string& line)>;
 void checkCatalogue(Content& content, const std::filesystem::path& root, const Report& report);
 
 // Every part list of the scanners (ARHandler, ScannerHandler, DualScannerHandler engineParts)
-// and of the exploded viewers (ExViewer2 and ExViewer parts) in catalogue order: entry i names the Detail of
-// catalogue part i and, where it has an index, index i + 1 (its marker id; "chosenPart" i + 1
-// opens viewer entry i).
+// and of the exploded viewers (ExViewer2, ExViewer parts) in catalogue order: entry i names the
+// Detail of catalogue part i and, where it has an index, index i + 1 (its marker id).
 void checkPartOrder(Content& content, const SceneViews& scenes, const Report& report);
 
 // Every picture target of the image-target scanner (ImageTargetTrackableEventHandler) selects,

@@ -43,9 +43,12 @@ struct ListOwner {
   const char* field;
 };
 constexpr ListOwner kListOwners[] = {
-    {"ARHandler", "engineParts"},        {"ScannerHandler", "engineParts"},
-    {"DualScannerHandler", "engineParts"}, {"MarkerHandler", "parts"},
-    {"ExViewer2", "parts"},              {"ExViewer", "parts"},
+    {"ARHandler", "engineParts"},
+    {"ScannerHandler", "engineParts"},
+    {"DualScannerHandler", "engineParts"},
+    {"MarkerHandler", "parts"},
+    {"ExViewer2", "parts"},
+    {"ExViewer", "parts"},
 };
 // Picture targets name their part by its position in the scanner's list.
 constexpr const char* kPictureTarget = "ImageTargetTrackableEventHandler";
@@ -262,7 +265,9 @@ int runSwap(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "enginelab content swap: the part list of " << chosen->name << " is empty\n";
     return 2;
   }
-  auto clampMarker = [&](int n) { return static_cast<size_t>(std::clamp<long>(n, 1, long(count))); };
+  auto clampMarker = [&](int n) {
+    return static_cast<size_t>(std::clamp<long>(n, 1, long(count)));
+  };
   const size_t a = clampMarker(*from), b = clampMarker(*to);
   if (a == b) {
     out << "swap: marker " << a << " with itself: nothing changes\n";

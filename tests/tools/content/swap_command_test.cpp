@@ -88,9 +88,10 @@ class SwapCommandTest : public ::testing::Test {
                  char('A' + i) + "\", \"detail\": \"details/" + id +
                  ".json\", \"index\": " + std::to_string(i + 1) + "}";
     }
-    write("scenes/Scan.json", "{\"nodes\": [{\"name\": \"S\", \"components\": [\n"
-                              "  {\"type\": \"ScannerHandler\", \"engineParts\": [\n" +
-                                  entries + "\n  ]}]}]}\n");
+    write("scenes/Scan.json",
+          "{\"nodes\": [{\"name\": \"S\", \"components\": [\n"
+          "  {\"type\": \"ScannerHandler\", \"engineParts\": [\n" +
+              entries + "\n  ]}]}]}\n");
     write("scenes/View.json",
           "{\"nodes\": [{\"name\": \"V\", \"components\": [{\"type\": \"ExViewer\", \"parts\": [\n"
           "  {\"name\": \"A\", \"detail\": \"details/a.json\"},\n"
@@ -180,11 +181,11 @@ TEST_F(SwapCommandTest, MarkerNumbersAreClampedToTheList) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"0", "2", {"b", "a", "c"}},    // 0 is taken as 1
-      {"3", "99", {"a", "b", "c"}},   // 99 is taken as 3: 3 with itself
-      {"-4", "3", {"c", "b", "a"}},   // below 1 is 1
-      {"2", "2", {"a", "b", "c"}},    // with itself: nothing changes
-      {"50", "1", {"c", "b", "a"}},   // above the count is the count
+      {"0", "2", {"b", "a", "c"}},   // 0 is taken as 1
+      {"3", "99", {"a", "b", "c"}},  // 99 is taken as 3: 3 with itself
+      {"-4", "3", {"c", "b", "a"}},  // below 1 is 1
+      {"2", "2", {"a", "b", "c"}},   // with itself: nothing changes
+      {"50", "1", {"c", "b", "a"}},  // above the count is the count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + c.to);
