@@ -3,6 +3,7 @@
 //   label   gives every Detail's localizations the Detail's name and their editor labels
 //   number  numbers the part lists of the scenes (index, and "0: Piston" names)
 //   check   loads every scene of the build list and every asset, and reports broken content
+//   swap    exchanges two parts by marker number in the catalogue and every list following it
 
 #include <functional>
 #include <iosfwd>
