@@ -409,7 +409,8 @@ void ExViewer::mouseRotation() {
 void ExViewer::ReturnToScan() {
   if (isReturning_) return;
   isReturning_ = true;
-  SceneManager::loadSceneAsync(kScanScene);
+  // In Malay, to the Malay scan scene, as the home menu opens it.
+  SceneManager::loadSceneAsync(language > 0 ? std::string(kScanScene) + "_my" : kScanScene);
 }
 
 // ---------------------------------------------------------------- helpers

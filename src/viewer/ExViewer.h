@@ -6,6 +6,8 @@
 // `preview` models and `language` texts) and exploding by lifting the components straight up,
 // one `explodedDistance` apart.
 //
+// Its back button and the back key return to "Scan v2" ("Scan v2_my" in Malay).
+//
 // "chosenPart" counts from 0 here (the coded-marker scanners' table position). A preview's first
 // child holds its meshes; when the part's own first child has a mesh (a body that stays put),
 // the components stack from one step above their rest height, otherwise from it.
