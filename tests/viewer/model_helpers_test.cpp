@@ -1,6 +1,6 @@
 // The model helpers: SlowRotation's slow turn and springy reset, LookCamera's mouse look, and
-// MaterialChanger; and, on a scene built in code, the older viewer's materials and its explode
-// to one height.
+// MaterialChanger; and, on a scene built in code, the older viewer's materials, its explode to
+// one height, its right-button turn and a chosen part it does not have.
 
 #include <gtest/gtest.h>
 
@@ -192,6 +192,37 @@ TEST_F(LegacyViewerTest, ExplodeViewLiftsEveryComponentToOneHeightOverTheBody) {
   wait(1.1);
   EXPECT_NEAR(findNode("Part/C1")->position().y, 0, 1e-3);
   EXPECT_NEAR(cam->position().y, 0, 1e-3);
+}
+
+TEST_F(LegacyViewerTest, TheRightMouseButtonTurnsTheCameraAboutTheSelection) {
+  auto move = [this](bool held, float dx) {
+    runtime().post([=] {
+      Input::setMouseButton(1, held);
+      Input::addAxis("Mouse X", dx);
+    });
+    frames(1);
+  };
+  move(true, 0);
+  move(true, 30);  // 30 degrees about the camera's up axis, around the part at the origin
+  EXPECT_TRUE(viewer->isRotating);
+  EXPECT_NEAR(cam->position().x, -5, 1e-3);
+  EXPECT_NEAR(cam->position().z, -8.660f, 1e-3);
+  move(false, 0);
+  EXPECT_FALSE(viewer->isRotating);
+  EXPECT_NEAR(viewer->cameraDistance.x, 5, 1e-3);  // later glides keep the new offset
+}
+
+TEST_F(LegacyViewerTest, AChosenPartOutsideTheListIsReportedAndShowsNothing) {
+  Prefs::SetInt("chosenPart", 3);
+  ASSERT_TRUE(runtime().loadNow("ExplodedViewer"));
+  viewer = findNode("Viewer")->getComponent<ExViewer>();
+  frames(2);
+  EXPECT_TRUE(logged("The viewer has no part 3"));
+  EXPECT_FALSE(findNode("Part")->activeSelf());
+  viewer->ToggleView();  // nothing to explode, and nothing breaks
+  viewer->ShowComponent(0);
+  frames(2);
+  EXPECT_FALSE(viewer->isExpanded);
 }
 
 }  // namespace
