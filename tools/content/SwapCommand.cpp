@@ -307,15 +307,17 @@ int runSwap(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (f.doc.isObject() && f.doc.member("base")) continue;  // overlays follow their base
     for (const PartList& l : f.lists) {
       const auto& items = l.list->items;
-      bool fits = items.size() == count;
+      std::string why;
+      if (items.size() != count)
+        why = "has " + std::to_string(items.size()) + " entries, not " + std::to_string(count);
       for (size_t i : {a0, b0}) {
-        if (!fits) break;
-        std::string d = detailOf(items[i]);
-        if (ids && !d.empty() && d != (i == a0 ? detailA : detailB)) fits = false;
+        std::string d = why.empty() ? detailOf(items[i]) : std::string();
+        if (ids && !d.empty() && d != (i == a0 ? detailA : detailB))
+          why = "entry " + std::to_string(i + 1) + " is " + tools::quoted(d) + ", not " +
+                tools::quoted(i == a0 ? detailA : detailB);
       }
-      if (!fits) {
-        problems.push_back(f.name + ": " + l.owner +
-                           " does not follow the catalogue (see enginelab content check)");
+      if (!why.empty()) {
+        problems.push_back(f.name + ": " + l.owner + " does not follow the catalogue: " + why);
         continue;
       }
       swap.list(f, l);

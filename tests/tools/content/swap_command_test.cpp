@@ -257,7 +257,8 @@ TEST_F(SwapCommandTest, AListOutOfLineWithTheCatalogueStopsTheWholeSwap) {
         "  {\"detail\": \"details/a.json\"}]}]}]}\n");
   const auto before = snapshot(root);
   EXPECT_EQ(run({"Scan", "1", "2"}), 1);
-  EXPECT_NE(err.str().find("assets/scenes/View.json: ExViewer.parts does not follow"),
+  EXPECT_NE(err.str().find("assets/scenes/View.json: ExViewer.parts does not follow the catalogue: "
+                           "entry 1 is \"details/c.json\", not \"details/a.json\""),
             std::string::npos)
       << err.str();
   EXPECT_EQ(snapshot(root), before);
