@@ -94,11 +94,16 @@ void registerLegacyCommands() {
           return false;
         }
         centreAt(*ret, point);
-        // The raycast runs in fixed steps: a frame lets the next one see the new point.
-        return r.runFrames(1, f);
+        // The raycast runs in fixed steps: frames run until one has cast through the new point.
+        Runtime* rt = Runtime::current();
+        const double before = rt->fixedTime;
+        for (int i = 0; i < 100 && rt->fixedTime == before; ++i)
+          if (!r.runFrames(1, f)) return false;
+        return true;
       },
       "aim PATH | aim X Y: moves the reticle over the node's origin as the main camera shows it "
-      "(or over pixels X, Y from the lower-left corner); runs a frame");
+      "(or over pixels X, Y from the lower-left corner); runs frames until a fixed step has "
+      "cast through it");
 }
 
 }  // namespace el::app
