@@ -85,6 +85,10 @@ void MarkerHandler::onDestroy() {
 }
 
 bool MarkerHandler::Back() {
+  if (videoPlayback && videoPlayerScript) {
+    videoPlayerScript->CloseVideo();  // a video shown goes first
+    return true;
+  }
   if (showing_) {
     ForceMarkerLost();
     showing_ = false;  // a second press in the same frame goes home
@@ -278,6 +282,7 @@ void MarkerHandler::ShowVideo() {
   }
   StopNarration();
   StopVideoTask();
+  pauseScanning();
   // The surface goes on and the camera off before the task runs to its first wait, so a clip
   // that fails there hands them back in the right order.
   if (videoPlayerScript && videoPlayerScript->videoRender)
@@ -290,9 +295,22 @@ void MarkerHandler::ShowVideo() {
 void MarkerHandler::StopVideoTask() {
   if (videoPlayback) stopTask(videoPlayback);
   videoPlayback = 0;
+  resumeScanning();
+}
+
+void MarkerHandler::pauseScanning() {
+  if (!scanningBeforeVideo_) scanningBeforeVideo_ = isScanning;
+  isScanning = false;
+}
+
+void MarkerHandler::resumeScanning() {
+  if (!scanningBeforeVideo_) return;
+  isScanning = *scanningBeforeVideo_;
+  scanningBeforeVideo_.reset();
 }
 
 void MarkerHandler::giveCameraBack() {
+  resumeScanning();
   if (ARCamera) ARCamera->setEnabled(true);
   if (videoPlayerScript) {
     videoPlayerScript->ShowUI(0);

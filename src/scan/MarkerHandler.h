@@ -85,13 +85,14 @@ class MarkerHandler final : public Component {
   void StopNarration();
   // Plays the shown part's video over the scan screen.
   void ShowVideo();
+  // Stops the video task (the overlay closing the video); scanning resumes.
   void StopVideoTask();
 
   // The part table entry `partID` names, or null when it names none.
   content::EnginePart* shownPart();
   // Whether a part is on screen (found and not lost since).
   bool isShowingPart() const { return showing_; }
-  // The back key: a part shown is put away; with nothing shown, home.
+  // The back key: a video shown is closed, else a part shown is put away; with neither, home.
   bool Back();
 
  private:
@@ -107,8 +108,14 @@ class MarkerHandler final : public Component {
   // bytes id, or an entry left empty in content.
   int positionOf(const MarkerTarget& marker) const;
 
+  // While a video plays the tracker's camera is off, so its markers are reported lost; the
+  // screen keeps the part, and scanning resumes (as it was) when the camera is back.
+  void pauseScanning();
+  void resumeScanning();
+
   MarkerManager::Id foundSub_ = 0, lostSub_ = 0;
   bool showing_ = false;
+  std::optional<bool> scanningBeforeVideo_;
 };
 
 }  // namespace el
