@@ -51,9 +51,9 @@ void MultiRaycaster::onFixedStep() {
 void MultiRaycaster::select(Node* componentNode) {
   auto* chosen = componentNode->getComponent<RaycasterActivator>();
   if (!chosen) {
-    Log::warning("A node tagged \"component\" without a RaycasterActivator: " +
-                     componentNode->name(),
-                 node());
+    Log::warning(
+        "A node tagged \"component\" without a RaycasterActivator: " + componentNode->name(),
+        node());
     return;
   }
   currentHitNode = componentNode;
