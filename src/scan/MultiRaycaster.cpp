@@ -27,6 +27,18 @@ void MultiRaycaster::onStart() {
   if (auto* own = node()->getComponent<AudioSource>()) audioSource = own;
 }
 
+void MultiRaycaster::onDisable() {
+  if (defaultItemIsSelected) return;
+  for (auto& a : activators) {
+    if (!a) continue;
+    if (a->modelView) a->modelView->setActive(false);
+    AssignMaterial(a->node(), selectableMaterial.get());
+  }
+  AssignMaterial(defaultItem.get(), highlightedMaterial.get());
+  defaultItemIsSelected = true;
+  currentHitNode = node();
+}
+
 void MultiRaycaster::AssignMaterial(Node* item, Material* material) {
   if (!item || !material) return;
   for (MeshRenderer* r : item->getComponentsInChildren<MeshRenderer>(false)) r->material = material;

@@ -40,6 +40,9 @@ class MultiRaycaster final : public Component {
   void describe(Fields& f) override;
   void onStart() override;
   void onFixedStep() override;
+  // The part put away (its marker lost, another part shown): a chosen component's view goes
+  // with it, and the part comes back whole.
+  void onDisable() override;
 
   // Gives every mesh renderer of `item` and its active descendants `material`.
   static void AssignMaterial(Node* item, Material* material);

@@ -161,6 +161,17 @@ TEST_F(LegacyRaycasterTest, AimingAtNothingReturnsToTheWholePartOnce) {
   EXPECT_EQ(name->text, "A");
 }
 
+TEST_F(LegacyRaycasterTest, APartPutAwayTakesItsComponentsViewAndComesBackWhole) {
+  aim(2, 0);
+  raycaster->node()->setActive(false);  // its marker lost, or another part's found
+  EXPECT_FALSE(b->modelView->activeSelf());
+  EXPECT_TRUE(raycaster->defaultItemIsSelected);
+  raycaster->node()->setActive(true);
+  aim(2, 0);
+  EXPECT_EQ(raycaster->counter, 2) << "aimed at again, the component is chosen anew";
+  EXPECT_TRUE(b->modelView->activeSelf());
+}
+
 TEST_F(LegacyRaycasterTest, AScannerShowingNoPartIsNotReadOutsideItsTable) {
   handler->partID = 7;  // a marker beyond the table
   aim(0, 0);
