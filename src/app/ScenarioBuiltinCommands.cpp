@@ -309,6 +309,8 @@ void registerMotionCommands();
 void registerTextCommands();
 // The assembly game's commands (ScenarioGameCommands.cpp).
 void registerGameCommands();
+// The legacy scan screen's commands (ScenarioLegacyCommands.cpp).
+void registerLegacyCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -322,6 +324,7 @@ void registerBuiltinCommands() {
   registerTextCommands();
   registerScreenCommands();
   registerGameCommands();
+  registerLegacyCommands();
 
   R::addCommand(
       "scene",

@@ -3,6 +3,7 @@
 namespace el::content {
 
 void EngineLocalization::describe(Fields& f) {
+  f("localName", localName);
   f("name", name);
   f("description", description);
   f("nameVO", nameVO);

@@ -9,6 +9,7 @@
 namespace el::content {
 
 struct EngineLocalization {
+  std::string localName;  // editor label ("Malay: Piston") when taken from a Detail; not shown
   std::string name;
   std::string description;
   Ref<AudioClip> nameVO;

@@ -1,5 +1,7 @@
 #include "content/EnginePart.h"
 
+#include <algorithm>
+
 namespace el::content {
 
 void EnginePart::describe(Fields& f) {
@@ -14,6 +16,18 @@ void EnginePart::describe(Fields& f) {
   f("voiceOver", voiceOver);
   f("videoName", videoName);
   f("video", video);
+  f("detail", detail);
+}
+
+void EnginePart::takeTexts(int languageIndex) {
+  if (!detail || language.empty()) return;
+  int last = static_cast<int>(language.size()) - 1;
+  const EngineLocalization& l =
+      language[static_cast<size_t>(languageIndex < 0 ? 0 : std::min(languageIndex, last))];
+  if (name == detail->name && !l.name.empty()) name = l.name;
+  if (description.empty()) description = l.description;
+  if (!voiceOver) voiceOver = l.descriptionVO;
+  if (!nameVoiceOver) nameVoiceOver = l.nameVO;
 }
 
 }  // namespace el::content

@@ -8,8 +8,12 @@
 #include "scan/DelayedTrackerStart.h"
 #include "scan/DualScannerHandler.h"
 #include "scan/ImageTargetTrackableEventHandler.h"
+#include "scan/LegacyViewerLink.h"
 #include "scan/MarkerHandler.h"
 #include "scan/MarkerTrackableEventHandler.h"
+#include "scan/MultiRaycaster.h"
+#include "scan/NarrationModeLabel.h"
+#include "scan/RaycasterActivator.h"
 #include "scan/ScanAnimator.h"
 #include "scan/ScannerHandler.h"
 #include "scan/SettingsPanel.h"
@@ -37,6 +41,10 @@ void registerScanTypes() {
   registerBehaviour<ScanAnimator>();
   registerBehaviour<MarkerHandler>();
   registerBehaviour<VideoPlayerScript>();
+  registerBehaviour<MultiRaycaster>();
+  registerBehaviour<RaycasterActivator>();
+  registerBehaviour<NarrationModeLabel>();
+  registerBehaviour<LegacyViewerLink>();
   registerBehaviour<ScannerHandler>();
   registerBehaviour<DualScannerHandler>();
   registerBehaviour<CustomImageHandler>();

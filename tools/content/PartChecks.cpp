@@ -39,6 +39,7 @@ struct Owner {
 constexpr Owner kPartLists[] = {{"ARHandler", "engineParts", false},
                                 {"ScannerHandler", "engineParts", false},
                                 {"DualScannerHandler", "engineParts", false},
+                                {"MarkerHandler", "parts", false},
                                 {"ExViewer2", "parts", true},
                                 {"ExViewer", "parts", true}};
 

@@ -38,7 +38,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: enginelab narration [--assets DIR] [--out DIR] [--jobs N] [--force]\n"
     "  Speaks the title and description of every Detail in English and Malay (espeak-ng) into\n"
-    "  the clips its nameVO and descriptionVO name under narration/, writes narration/beep.wav,\n"
+    "  the clips its nameVO and descriptionVO name under narration/, writes narration/beep.wav\n"
+    "  and narration/beep_lost.wav,\n"
     "  and writes the pages videos/NAME.html that \"asset://videos/NAME.html\" links lead to.\n"
     "  Only clips whose text or voice changed are made again.\n"
     "  --assets DIR  the assets folder whose Details are spoken (default: " ENGINELAB_SOURCE_ASSETS
@@ -50,6 +51,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kClipFolder = "narration/";
 constexpr const char* kBeep = "narration/beep.wav";
+// The older scanner's sound of a marker lost: lower and a little longer than the beep.
+constexpr const char* kLostBeep = "narration/beep_lost.wav";
 constexpr const char* kManifest = "narration/manifest.tsv";
 constexpr const char* kManifestHeader =
     "# enginelab narration 1: clip, hash of what it was made from";
@@ -71,6 +74,7 @@ struct Clip {
   std::string text;
   std::string key;     // what the clip is made from; its hash goes into the manifest
   std::string source;  // where it was asked for, for reports
+  Tone tone{};         // what a clip without a voice sounds
 };
 
 struct Plan {
@@ -188,7 +192,9 @@ class Planner {
     videoPage(textField(doc, "videoURL"), std::move(page));
   }
 
-  void beep(const Tone& tone) { add({kBeep, "", "", toneKey(tone), "the recognition beep"}); }
+  void beep(const char* path, const Tone& tone, const char* what) {
+    add({path, "", "", toneKey(tone), what, tone});
+  }
 
  private:
   void problem(const std::string& place, const std::string& what) {
@@ -303,7 +309,9 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
     if (doc.is_object() && textField(doc, "type") == "Detail") planner.detail(file, doc);
   }
   const Tone beepTone;
-  planner.beep(beepTone);
+  planner.beep(kBeep, beepTone, "the recognition beep");
+  const Tone lostTone{.frequency = 520, .seconds = 0.22};
+  planner.beep(kLostBeep, lostTone, "the marker-lost beep");
 
   const fs::path manifestFile = root / kManifest;
   const std::map<std::string, std::string> before = readManifest(manifestFile);
@@ -325,7 +333,7 @@ int run(const Options& opt, std::ostream& out, std::ostream& err) {
     if (clip.voice.empty()) {
       std::string error;
       fs::create_directories((root / clip.path).parent_path(), ec);
-      if (writeToneWav(root / clip.path, beepTone, error)) {
+      if (writeToneWav(root / clip.path, clip.tone, error)) {
         after[clip.path] = hash;
         ++made;
       } else {
