@@ -132,7 +132,7 @@ TEST_F(SwapCommandTest, SwappingTwoShippedPartsKeepsMarkersListsAndCheckInLine) 
   const std::vector<std::string> before = catalogue();
   ASSERT_EQ(run({"Scan Markers", "2", "5"}), 0) << err.str();
   EXPECT_NE(out.str().find("assets/catalogue/parts.json"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("6 files changed"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("7 files changed"), std::string::npos) << out.str();
 
   // Marker 2 is now the old fifth part everywhere, and the fifth the old second.
   const std::vector<std::string> after = catalogue();
@@ -149,6 +149,7 @@ TEST_F(SwapCommandTest, SwappingTwoShippedPartsKeepsMarkersListsAndCheckInLine) 
   };
   for (const List& l : {List{"Scan v3", "ARHandler", "engineParts", true},
                         List{"Scan Markers", "ScannerHandler", "engineParts", true},
+                        List{"Scan v2", "MarkerHandler", "parts", false},
                         List{"ExplodedViewer2", "ExViewer2", "parts", false},
                         List{"ExplodedViewer", "ExViewer", "parts", false}}) {
     SCOPED_TRACE(l.scene);
