@@ -309,6 +309,8 @@ void registerMotionCommands();
 void registerTextCommands();
 // The assembly game's commands (ScenarioGameCommands.cpp).
 void registerGameCommands();
+// Models clear of the panels, and the mouse wheel (ScenarioLayoutCommands.cpp).
+void registerLayoutCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -322,6 +324,7 @@ void registerBuiltinCommands() {
   registerTextCommands();
   registerScreenCommands();
   registerGameCommands();
+  registerLayoutCommands();
 
   R::addCommand(
       "scene",

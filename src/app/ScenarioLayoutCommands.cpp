@@ -1,0 +1,126 @@
+// Scenario commands about what the screen shows where: whether a model drawn through the main
+// camera stays clear of the panels over it, and the mouse wheel turned over the view.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/App.h"
+#include "app/ScenarioRunner.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
+
+namespace el::app {
+
+namespace {
+
+using R = ScenarioRunner;
+using A = const std::vector<Token>&;
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+std::string describe(const Rect& r) {
+  auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  return "(" + n(r.x) + ", " + n(r.y) + ") to (" + n(r.xMax()) + ", " + n(r.yMax()) + ")";
+}
+
+// The screen bounds of a renderer's box as the camera shows it; false when any corner is
+// behind the camera.
+bool screenBounds(const Camera& cam, const MeshRenderer& r, Rect& out) {
+  Vec3 lo, hi;
+  r.localBounds(lo, hi);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int k = 0; k < 8; ++k) {
+    Vec3 c{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+    Vec2 p = cam.worldToScreenPoint(r.node()->transformPoint(c));
+    if (p.x == -1 && p.y == -1) return false;
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+}  // namespace
+
+void registerLayoutCommands() {
+  R::addCommand(
+      "expect clear",
+      [](R&, A a, std::string& f) {
+        if (a.size() < 2) {
+          f = "expected: expect clear MODEL RECT...";
+          return false;
+        }
+        Node* model = findNode(a[0].text);
+        Camera* cam = Camera::main();
+        if (!model || !model->activeInHierarchy()) {
+          f = "no model is shown at \"" + a[0].text + "\"";
+          return false;
+        }
+        if (!cam) {
+          f = "no camera draws the scene";
+          return false;
+        }
+        std::vector<MeshRenderer*> drawn = model->getComponentsInChildren<MeshRenderer>(false);
+        if (drawn.empty()) {
+          f = "nothing is drawn under \"" + a[0].text + "\"";
+          return false;
+        }
+        for (size_t i = 1; i < a.size(); ++i) {
+          Node* panel = findNode(a[i].text);
+          auto* rect = panel ? panel->getComponent<RectTransform>() : nullptr;
+          if (!rect) {
+            f = "\"" + a[i].text + "\" is not a rect";
+            return false;
+          }
+          Rect p = rect->screenRect();
+          for (MeshRenderer* m : drawn) {
+            Rect b;
+            if (!screenBounds(*cam, *m, b)) {
+              f = m->node()->path() + " is (partly) behind the camera";
+              return false;
+            }
+            if (overlaps(b, p)) {
+              f = m->node()->path() + " shows at " + describe(b) + ", over " + a[i].text + " at " +
+                  describe(p);
+              return false;
+            }
+          }
+        }
+        return true;
+      },
+      "expect clear MODEL RECT...: every mesh drawn under MODEL shows (its box, through the main "
+      "camera) clear of each RECT on the screen");
+
+  R::addCommand(
+      "wheel",
+      [](R& r, A a, std::string& f) {
+        char* end = nullptr;
+        double notches = a.size() == 1 ? std::strtod(a[0].text.c_str(), &end) : 0;
+        if (a.size() != 1 || a[0].quoted || end != a[0].text.c_str() + a[0].text.size() ||
+            !std::isfinite(notches) || std::fabs(notches) > 1000 || notches == 0) {
+          f = "expected: wheel NOTCHES (a number, not 0)";
+          return false;
+        }
+        Vec2 at{Screen::width() / 2.0f, Screen::height() / 2.0f};
+        float n = static_cast<float>(notches);
+        Runtime::current()->post([at, n] {
+          Input::setMousePosition(at);
+          Input::addAxis("Mouse ScrollWheel", n);
+        });
+        return r.runFrames(1, f);
+      },
+      "wheel NOTCHES: turns the mouse wheel over the middle of the screen (positive: away from "
+      "you) and runs a frame");
+}
+
+}  // namespace el::app
