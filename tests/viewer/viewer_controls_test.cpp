@@ -91,7 +91,8 @@ TEST_F(ViewerControlsTest, TheSidebarMarksTheSelectedEntryOnly) {
       SCOPED_TRACE("entry " + std::to_string(i) + ", marked " + std::to_string(marked));
       bool on = i == marked;
       Label* l = entries[i]->find("Text")->getComponent<Label>();
-      EXPECT_EQ(entries[i]->getComponent<Image>()->color, on ? viewer->selectedColor : explodeColor);
+      EXPECT_EQ(entries[i]->getComponent<Image>()->color,
+                on ? viewer->selectedColor : explodeColor);
       EXPECT_EQ(l->color, on ? viewer->selectedTextColor : textColor);
       EXPECT_EQ(l->bold, on);
       EXPECT_EQ(entries[i]->find("Marker")->activeSelf(), on);
