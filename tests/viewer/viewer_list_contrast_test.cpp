@@ -1,6 +1,7 @@
-// The shipped viewer's sidebar is readable: the entries' label colour against their fill has a
-// contrast of at least 4.5:1 (relative luminance as the web's accessibility guidelines define
-// it), for an entry as the list shows it and for the selected one.
+// The shipped lists of parts are readable: in the viewer's sidebar and in the scan scenes'
+// sub-component menus the entries' label colour against their fill has a contrast of at least
+// 4.5:1 (relative luminance as the web's accessibility guidelines define it), for an entry as
+// the list shows it and for the selected one, which has a fill and a bar of its own.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,41 @@ TEST(ViewerListContrast, EntriesAreReadableNormalAndSelected) {
   EXPECT_GE(contrast(selectedText, selectedFill), 4.5) << selectedText << " on " << selectedFill;
   EXPECT_NE(selectedFill, fill) << "the selected entry has a fill of its own";
   EXPECT_TRUE(child(*templ, "Marker")) << "the selected entry's bar";
+}
+
+const json* find(const json& n, const std::string& path) {
+  const json* at = &n;
+  size_t from = 0;
+  while (at && from <= path.size()) {
+    size_t to = path.find('/', from);
+    at = child(*at, path.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  return at;
+}
+
+TEST(ViewerListContrast, ScanMenusAreReadableNormalAndSelected) {
+  for (const char* name : {"Scan v3", "Scan Markers", "Scan Dual"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(ENGINELAB_SOURCE_ASSETS) + "/scenes/" + name + ".json");
+    ASSERT_TRUE(in);
+    json scene = json::parse(in);
+    const json* templ = nullptr;
+    for (const json& n : scene.at("nodes"))
+      if (n.value("name", "") == "ScanCanvas") templ = find(n, "SubPanel/Template");
+    ASSERT_TRUE(templ);
+    const json* selector = component(*templ, "SubcomponentSelector");
+    ASSERT_TRUE(selector);
+    std::string fill = component(*templ, "Image")->at("color");
+    std::string text = component(*child(*templ, "Label"), "Label")->at("color");
+    std::string selectedFill = selector->at("selectedColor");
+    std::string selectedText = selector->at("selectedTextColor");
+    EXPECT_GE(contrast(text, fill), 4.5) << text << " on " << fill;
+    EXPECT_GE(contrast(selectedText, selectedFill), 4.5) << selectedText << " on " << selectedFill;
+    EXPECT_NE(selectedFill, fill);
+    EXPECT_TRUE(child(*templ, "Marker")) << "the selected entry's bar";
+  }
 }
 
 }  // namespace
