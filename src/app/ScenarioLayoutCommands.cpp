@@ -1,18 +1,24 @@
 // Scenario commands about what the screen shows where: whether a model drawn through the main
-// camera stays clear of the panels over it, and the mouse wheel turned over the view.
+// camera stays clear of the panels over it, whether a label's text fits its box (laid out with
+// the fonts it is drawn with) without a word broken, and the mouse wheel turned over the view.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
+#include "backends/desktop/TextLayout.h"
+#include "platform/assets/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 
 namespace el::app {
@@ -50,9 +56,99 @@ bool screenBounds(const Camera& cam, const MeshRenderer& r, Rect& out) {
   return true;
 }
 
+desktop::Fonts* fonts(std::string& f) {
+  static std::unique_ptr<desktop::Fonts> loaded;
+  if (loaded) return loaded.get();
+  std::filesystem::path folder = std::filesystem::path(ENGINELAB_SOURCE_ASSETS) / "fonts";
+  if (Content* c = currentContent(); c && std::filesystem::exists(c->root() / "fonts"))
+    folder = c->root() / "fonts";
+  auto made = std::make_unique<desktop::Fonts>();
+  if (!made->load(folder, f)) return nullptr;
+  loaded = std::move(made);
+  return loaded.get();
+}
+
+// The label's text as drawn: laid out at its drawn size in its rect (pixels). Fails with the
+// first fault: a line that starts inside a word, or text reaching past the rect's bottom or
+// into `below`.
+bool textFits(Label& label, RectTransform* below, const std::string& path, std::string& f) {
+  RectTransform* rt = label.node()->getComponent<RectTransform>();
+  if (!rt) {
+    f = "\"" + path + "\" has no rect";
+    return false;
+  }
+  desktop::Fonts* fs = fonts(f);
+  if (!fs) return false;
+  Rect box = rt->screenRect();
+  Rect local = rt->rect();
+  float scale = local.height > 0 ? box.height / local.height : 1;
+  int px = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
+  auto runs = parseRichText(label.text, label.color, label.richText);
+  desktop::TextBlock b = desktop::layoutText(*fs, runs, box.width, box.height,
+                                             {px, label.alignment, label.wrap, label.bold});
+  // A new line must begin where a word begins.
+  std::u32string plain;
+  for (auto& r : runs) plain += desktop::decodeUtf8(r.text);
+  for (size_t i = 1; i < b.glyphs.size(); ++i) {
+    if (b.glyphs[i].y >= b.glyphs[i - 1].y) continue;
+    size_t at = static_cast<size_t>(b.glyphs[i].index);
+    if (at > 0 && at <= plain.size() && plain[at - 1] != U' ' && plain[at - 1] != U'\n' &&
+        plain[at - 1] != U'\t') {
+      f = "\"" + path + "\" breaks a word in two at letter " + std::to_string(at);
+      return false;
+    }
+  }
+  desktop::FontMetrics fm = fs->metrics(label.bold, b.pixelSize);
+  float lowest = b.glyphs.empty() ? box.height : b.glyphs.back().y + fm.descender;
+  for (auto& g : b.glyphs) lowest = std::min(lowest, g.y + fm.descender);
+  float bottom = box.y + lowest;  // screen y of the text's lowest reach
+  if (lowest < -1) {
+    f = "\"" + path + "\" runs " + std::to_string(static_cast<int>(-lowest)) +
+        " pixels past the bottom of its box";
+    return false;
+  }
+  if (below) {
+    Rect r = below->screenRect();
+    bool across = box.x < r.xMax() && r.x < box.xMax();
+    if (across && bottom < r.yMax() - 1 && box.yMax() > r.y) {
+      f = "\"" + path + "\" reaches " + std::to_string(static_cast<int>(r.yMax() - bottom)) +
+          " pixels into the box below it";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void registerLayoutCommands() {
+  R::addCommand(
+      "expect fits",
+      [](R&, A a, std::string& f) {
+        if (a.size() != 1 && !(a.size() == 3 && a[1].text == "above")) {
+          f = "expected: expect fits LABEL [above RECT]";
+          return false;
+        }
+        Node* n = findNode(a[0].text);
+        Label* label = n ? n->getComponent<Label>() : nullptr;
+        if (!label) {
+          f = "no label at \"" + a[0].text + "\"";
+          return false;
+        }
+        RectTransform* below = nullptr;
+        if (a.size() == 3) {
+          Node* b = findNode(a[2].text);
+          below = b ? b->getComponent<RectTransform>() : nullptr;
+          if (!below) {
+            f = "\"" + a[2].text + "\" is not a rect";
+            return false;
+          }
+        }
+        return textFits(*label, below, a[0].text, f);
+      },
+      "expect fits LABEL [above RECT]: the label's text, laid out as drawn, breaks no word in two "
+      "and stays inside its box (and above RECT, the box below it)");
+
   R::addCommand(
       "expect clear",
       [](R&, A a, std::string& f) {
