@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 
@@ -196,6 +197,36 @@ void registerLayoutCommands() {
       },
       "expect clear MODEL RECT...: every mesh drawn under MODEL shows (its box, through the main "
       "camera) clear of each RECT on the screen");
+
+  R::addCommand(
+      "expect apart",
+      [](R&, A a, std::string& f) {
+        if (a.size() != 2) {
+          f = "expected: expect apart RECT OTHER";
+          return false;
+        }
+        RectTransform* r[2] = {};
+        for (int i = 0; i < 2; ++i) {
+          Node* n = findNode(a[static_cast<size_t>(i)].text);
+          r[i] = n ? n->getComponent<RectTransform>() : nullptr;
+          if (!r[i]) {
+            f = "\"" + a[static_cast<size_t>(i)].text + "\" is not a rect";
+            return false;
+          }
+        }
+        auto seen = [](RectTransform* t) {
+          return t->node()->activeInHierarchy() && effectiveAlpha(t->node()) > 0.01f;
+        };
+        if (!seen(r[0]) || !seen(r[1])) return true;
+        Rect p = r[0]->screenRect(), q = r[1]->screenRect();
+        if (overlaps(p, q)) {
+          f = a[0].text + " at " + describe(p) + " shows over " + a[1].text + " at " + describe(q);
+          return false;
+        }
+        return true;
+      },
+      "expect apart RECT OTHER: the two rects do not overlap on the screen, unless one of them "
+      "is not seen (inactive, or faded out by its canvas groups)");
 
   R::addCommand(
       "wheel",
