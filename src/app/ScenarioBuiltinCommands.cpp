@@ -311,6 +311,8 @@ void registerTextCommands();
 void registerGameCommands();
 // The legacy scan screen's commands (ScenarioLegacyCommands.cpp).
 void registerLegacyCommands();
+// Models clear of the panels, and the mouse wheel (ScenarioLayoutCommands.cpp).
+void registerLayoutCommands();
 
 void registerBuiltinCommands() {
   static bool done = false;
@@ -325,6 +327,7 @@ void registerBuiltinCommands() {
   registerScreenCommands();
   registerGameCommands();
   registerLegacyCommands();
+  registerLayoutCommands();
 
   R::addCommand(
       "scene",

@@ -45,6 +45,7 @@ void Component::describe(Fields& f) {
   f("videoURL", videoURL);
   f("language", language);
   f("detail", detail);
+  f("piece", piece);
 }
 
 }  // namespace el::content

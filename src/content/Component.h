@@ -27,6 +27,9 @@ struct Component {
   std::string videoURL;
   std::vector<Localization> language;
   Ref<Detail> detail;
+  // A sub-component's piece of its part's model: the name of the node below the tracked
+  // holograms that the scanners leave bright, dimming the rest, while it is chosen.
+  std::string piece;
 
   // Run-time caches, not content: every renderer under the tracked holograms / the centre
   // hologram (inactive ones included), gathered on the first switch and kept, so renderers

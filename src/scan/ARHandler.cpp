@@ -56,6 +56,7 @@ void ARHandler::describe(Fields& f) {
   f("menuContainer", menuContainer);
   f("subPanel", subPanel);
   f("subMenuTemplate", subMenuTemplate);
+  f("unselectedMaterial", unselectedMaterial);
   f("ARCamera", ARCamera);
   // The selection is shown by name in dumps; a value read from content is dropped.
   std::string active = activePart ? activePart->name : "";
@@ -181,6 +182,7 @@ void ARHandler::StopScan() {
 }
 
 void ARHandler::ClearDetails() {
+  highlight_.clear();
   if (explodedIndicator) explodedIndicator->node()->setActive(false);
   if (subPanel) subPanel->HideButton();
   for (content::Component* c : {static_cast<content::Component*>(activePart), currentPart}) {
@@ -284,6 +286,25 @@ void ARHandler::SetComponent(content::Component& data) {
   SetDetails(data);
   ToggleHologram(&data, anyTracked());
   setNodeActive(data.preview, true);
+  if (activePart) {
+    auto& subs = activePart->subcomponents;
+    int index = -1;
+    for (size_t i = 0; i < subs.size(); ++i)
+      if (&subs[i] == &data) index = static_cast<int>(i);
+    showChosen(*activePart, index);
+  }
+}
+
+void ARHandler::showChosen(content::Part& part, int index) {
+  SubcomponentSelector::MarkChosen(menuContainer.get(),
+                                   subMenuTemplate ? subMenuTemplate->node() : nullptr, index + 1);
+  if (index < 0 || index >= static_cast<int>(part.subcomponents.size())) {
+    highlight_.clear();
+    return;
+  }
+  content::Component& sub = part.subcomponents[static_cast<size_t>(index)];
+  highlight_.show({sub.hologram.get(), sub.markerHologram.get()}, sub.piece,
+                  unselectedMaterial.get(), node());
 }
 
 void ARHandler::buildMenu(content::Part& data) {
@@ -325,6 +346,7 @@ void ARHandler::buildMenu(content::Part& data) {
       });
     }
   }
+  showChosen(data, -1);
   if (subPanel) subPanel->ShowButton();
 }
 

@@ -19,8 +19,11 @@
 #include "platform/ar/MarkerTarget.h"
 #include "platform/core/Component.h"
 #include "scan/PartDetails.h"
+#include "scan/SubcomponentHighlight.h"
 
 namespace el {
+
+class Material;
 
 class ARTrackableEventHandler;
 class Button;
@@ -55,6 +58,8 @@ class ARHandler final : public Component {
   Ref<Node> menuContainer;
   Ref<SubcomponentPanel> subPanel;
   Ref<SubcomponentSelector> subMenuTemplate;
+  // Drawn over the rest of the part's hologram while one of its sub-components is chosen.
+  Ref<Material> unselectedMaterial;
   Ref<Camera> ARCamera;  // its forward ray picks image targets
   // Run-time state: the recognised part, and the item shown (the part or a sub-component).
   // Dumps show them by name; content cannot set them.
@@ -121,6 +126,10 @@ class ARHandler final : public Component {
   void OpenVideoLink();
 
  private:
+  // Marks the chosen item (the part itself or entry `index` of its sub-components) in the menu
+  // and on the hologram; the part itself restores the hologram.
+  void showChosen(content::Part& part, int index);
+  SubcomponentHighlight highlight_;
   // Whether any trackable is tracked now (has a pose: anything but NO_POSE).
   bool anyTracked() const;
   void buildMenu(content::Part& data);

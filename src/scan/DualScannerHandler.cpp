@@ -15,12 +15,13 @@ namespace {
 
 // The content settings copied from the other scanner; the rest is run-time state, and
 // localization and useAutoNarration are read again from the settings store at start-up.
-constexpr std::array<std::string_view, 20> kCopied{
-    "audioSource",      "beep",          "engineParts",      "localization",
-    "useAutoNarration", "titleLabel",    "descriptionLabel", "reticle",
-    "playIcon",         "playLabel",     "pauseIcon",        "videoIcon",
-    "videoLabel",       "disabledColor", "enabledColor",     "explodedIndicator",
-    "homeButton",       "menuContainer", "subPanel",         "subMenuTemplate"};
+constexpr std::array<std::string_view, 21> kCopied{
+    "audioSource",       "beep",          "engineParts",      "localization",
+    "useAutoNarration",  "titleLabel",    "descriptionLabel", "reticle",
+    "playIcon",          "playLabel",     "pauseIcon",        "videoIcon",
+    "videoLabel",        "disabledColor", "enabledColor",     "explodedIndicator",
+    "homeButton",        "menuContainer", "subPanel",         "subMenuTemplate",
+    "unselectedMaterial"};
 
 // Passes on only the named top-level fields of a description (with everything inside them).
 class OnlyFields final : public Fields {

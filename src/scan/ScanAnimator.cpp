@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "platform/ar/Tracker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/render/CameraImage.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
@@ -25,6 +28,8 @@ void ScanAnimator::describe(Fields& f) {
   f("outerReticleTweenOut", outerReticleTweenOut);
   f("centerReticleTweenIn", centerReticleTweenIn);
   f("centerReticleTweenOut", centerReticleTweenOut);
+  f("waitForCamera", waitForCamera);
+  f("cameraWaitLimit", cameraWaitLimit);
 }
 
 void ScanAnimator::describeMethods(Methods& m) {
@@ -47,14 +52,37 @@ void ScanAnimator::onStart() {
 void ScanAnimator::HideLoadingScreen() {
   if (!loadingScreen) return;
   Log::info("Scene Loaded");
+  slideWhenCameraShows();
+}
+
+void ScanAnimator::slideWhenCameraShows() {
+  if (waitForCamera && cameraComing()) {
+    waitingForCamera_ = true;
+    waitStarted_ = Time::unscaledTime();
+    return;
+  }
   slideCurtain();
+}
+
+bool ScanAnimator::cameraComing() const {
+  // A device camera (not the scripted feed) whose first frame has not come yet.
+  return !tracker().scriptedFeed() && !hasCameraImage();
+}
+
+void ScanAnimator::onFrame() {
+  if (!waitingForCamera_) return;
+  bool late = Time::unscaledTime() - waitStarted_ >= cameraWaitLimit;
+  if (cameraComing() && !late) return;
+  if (late) Log::warning("No camera picture after " + std::to_string(cameraWaitLimit) + " s");
+  waitingForCamera_ = false;
+  if (loadingScreen) slideCurtain();
 }
 
 void ScanAnimator::HideLoadingScreen(Scene& scene, LoadMode) {
   if (!loadingScreen) return;
   Log::info("Scene Loaded");
   const std::string& n = scene.name();
-  if (n == "Scan" || n == "QuizMenu" || n == "Learn") slideCurtain();
+  if (n == "Scan" || n == "QuizMenu" || n == "Learn") slideWhenCameraShows();
 }
 
 void ScanAnimator::slideCurtain() {

@@ -2,6 +2,11 @@
 // In a scene opened behind the shell's curtain: slides the curtain away to the left once the
 // scene is up, then lets the scene's coded-marker scanner start; animates the two-part aiming
 // reticle (searching: outer ring; holding: centre mark) and sends the user home.
+//
+// A scene that shows the camera image (`waitForCamera`) keeps the curtain until the camera's
+// first frame is there, so the learner never looks at a black screen while a webcam opens; after
+// `cameraWaitLimit` seconds without one the curtain leaves all the same. Without a device camera
+// (the scripted feed of tests and scenarios) nothing is waited for.
 
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
@@ -25,11 +30,14 @@ class ScanAnimator final : public Component {
   float reticleAnimationDuration = 0;
   Ease outerReticleTweenIn = Ease::Linear, outerReticleTweenOut = Ease::Linear;
   Ease centerReticleTweenIn = Ease::Linear, centerReticleTweenOut = Ease::Linear;
+  bool waitForCamera = false;
+  float cameraWaitLimit = 4;  // seconds, real time
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
 
   void onStart() override;
+  void onFrame() override;
 
   void HideLoadingScreen();
   // The same as a scene-loaded listener, acting only for "Scan", "QuizMenu" and "Learn".
@@ -41,7 +49,12 @@ class ScanAnimator final : public Component {
   void ScanLost();
 
  private:
+  // Slides the curtain now, or once the camera's first frame is there.
+  void slideWhenCameraShows();
+  bool cameraComing() const;
   void slideCurtain();
+  bool waitingForCamera_ = false;
+  double waitStarted_ = 0;
   void killReticleTweens();
 };
 

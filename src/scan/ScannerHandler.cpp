@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/BackKey.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -61,6 +62,7 @@ void ScannerHandler::describe(Fields& f) {
   f("menuContainer", menuContainer);
   f("subPanel", subPanel);
   f("subMenuTemplate", subMenuTemplate);
+  f("unselectedMaterial", unselectedMaterial);
   f("partID", partID);
 }
 
@@ -252,7 +254,20 @@ void ScannerHandler::SelectComponent(int index) {
   else
     setNodeActive(activePart->centerHologram, true);
   setNodeActive(activePart->preview, true);
+  showChosen(part, index);
   if (details.useAutoNarration) restartNarration(*activePart);
+}
+
+void ScannerHandler::showChosen(content::Part& part, int index) {
+  SubcomponentSelector::MarkChosen(menuContainer.get(),
+                                   subMenuTemplate ? subMenuTemplate->node() : nullptr, index + 1);
+  if (index < 0 || index >= static_cast<int>(part.subcomponents.size())) {
+    highlight_.clear();
+    return;
+  }
+  content::Component& sub = part.subcomponents[static_cast<size_t>(index)];
+  highlight_.show({sub.hologram.get(), sub.markerHologram.get()}, sub.piece,
+                  unselectedMaterial.get(), node());
 }
 
 void ScannerHandler::GoToExplodedView() {
@@ -313,6 +328,7 @@ void ScannerHandler::restartTracking() {
 }
 
 void ScannerHandler::resetToSearching() {
+  highlight_.clear();
   setNodeActive(explodedIndicator, false);
   if (subPanel) subPanel->HideButton();
   if (activePart) {
@@ -393,6 +409,7 @@ void ScannerHandler::showPartOffers(content::Part& part) {
 }
 
 void ScannerHandler::clearMenu() {
+  highlight_.clear();
   Node* container = menuContainer.get();
   if (!container) return;
   Node* templ = subMenuTemplate ? subMenuTemplate->node() : nullptr;
@@ -437,6 +454,7 @@ void ScannerHandler::buildMenu(content::Part& part) {
       selector->label->setText(l ? l->name : item.name);
     }
   }
+  showChosen(part, -1);
   if (subPanel) subPanel->ShowButton();
 }
 

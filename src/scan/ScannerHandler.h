@@ -20,8 +20,11 @@
 #include "platform/ar/MarkerTarget.h"
 #include "platform/core/Component.h"
 #include "scan/PartDetails.h"
+#include "scan/SubcomponentHighlight.h"
 
 namespace el {
+
+class Material;
 
 class DevicePoseTracker;
 class MarkerManager;
@@ -52,6 +55,8 @@ class ScannerHandler : public Component, public content::PartListSource {
   Ref<Node> menuContainer;
   Ref<SubcomponentPanel> subPanel;
   Ref<SubcomponentSelector> subMenuTemplate;
+  // Drawn over the rest of the part's hologram while one of its sub-components is chosen.
+  Ref<Material> unselectedMaterial;
   MarkerManager* markerManager = nullptr;  // the tracker's, taken at start-up
   int partID = -1;                         // position of the selected part in engineParts
 
@@ -99,6 +104,10 @@ class ScannerHandler : public Component, public content::PartListSource {
   bool isEmptyEntry(int position) const;
 
  private:
+  // Marks the chosen item (the part itself or entry `index` of its sub-components) in the menu
+  // and on the hologram; the part itself restores the hologram.
+  void showChosen(content::Part& part, int index);
+  SubcomponentHighlight highlight_;
   // Position in engineParts that a marker names (numeric id - 1), or -1 when it names none:
   // 0, beyond the table, or a text or bytes id.
   int positionOf(const MarkerTarget& marker) const;

@@ -15,8 +15,10 @@
 namespace el {
 
 namespace {
-constexpr float kSidebarWidth = 300;  // the background's width on the home screen
-constexpr float kLogoMargin = 15;     // from the logo to the background's top edge there
+constexpr float kSidebarWidth = 300;      // the background's width on the home screen
+constexpr float kLogoMargin = 15;         // from the logo to the background's top edge there
+constexpr double kMenuFade = 0.3;         // seconds the menu buttons take to fade out or in
+constexpr double kMenuFadeInDelay = 0.9;  // after the home screen starts: buttons nearly in place
 }  // namespace
 
 Ref<Anchor> Anchor::Instance;
@@ -41,6 +43,7 @@ void Anchor::describe(Fields& f) {
   f("colorToReplaceDark", colorToReplaceDark);
   f("notice", notice);
   f("quitConfirm", quitConfirm);
+  f("menuGroup", menuGroup);
 }
 
 void Anchor::describeMethods(Methods& m) {
@@ -160,6 +163,12 @@ void Anchor::AnimateSplashHome() {
   tweenAnchorPosY(logo.get(), homeLogoY(h), 1).setEase(Ease::InOutCubic);
   tweenSize(logo.get(), {w, h}, 1).setEase(Ease::InOutCubic);
   tweenRightOffset(0, rightPad, 1);
+  if (menuGroup) {
+    // Shown once the logo has left the buttons' way and they are nearly in place.
+    menuGroup->alpha = 0;
+    menuGroup->interactable = true;
+    tweenFade(menuGroup.get(), 1, kMenuFade).setDelay(kMenuFadeInDelay);
+  }
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i])
       tweenAnchorPosX(buttons[i].get(), 0, 1.25)
@@ -192,6 +201,11 @@ void Anchor::ReturnToSplash(std::function<void()> callback) {
     tweenSize(logo.get(), originalLogoSize, 1).setEase(Ease::InOutCubic);
   }
   if (bg) tweenRightOffset(bg->offsetMax().x, 0, 1);
+  if (menuGroup) {
+    // Gone before the logo grows into their way; a second tap cannot start another scene.
+    menuGroup->interactable = false;
+    tweenFade(menuGroup.get(), 0, kMenuFade);
+  }
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (!buttons[i]) continue;
     auto t = tweenAnchorPosX(buttons[i].get(), bgWidth, 1.25)

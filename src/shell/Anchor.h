@@ -42,6 +42,10 @@ class Anchor final : public Component {
   Ref<RectTransform> notice;
   // The small panel that asks whether to quit (inactive until the back key is pressed on Home).
   Ref<RectTransform> quitConfirm;
+  // Fades the menu buttons: they fade out as they leave for a scene and back in as they arrive
+  // on the home screen, so they never cross the logo while it grows or shrinks. None: always
+  // shown, as before.
+  Ref<CanvasGroup> menuGroup;
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;

@@ -4,6 +4,7 @@
 #include "platform/app/Url.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/BackKey.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -33,7 +34,14 @@ void HomeScript::describeMethods(Methods& m) {
 void HomeScript::onStart() {
   localization = Prefs::GetInt("language", 0);
   invoke("DelayedStart", Time::fixedDeltaTime());
+  BackKey::add(this, BackLevel::Panel, [this] {
+    if (!isLangPanelOpen) return false;
+    ToggleLanguagePanel();
+    return true;
+  });
 }
+
+void HomeScript::onDestroy() { BackKey::remove(this); }
 
 void HomeScript::DelayedStart() { SetLanguage(localization); }
 

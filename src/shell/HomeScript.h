@@ -1,6 +1,7 @@
 #pragma once
 // The home screen's language chooser, website and exit buttons. The stored language is applied
-// one fixed step after start, which also closes the language panel (it starts open).
+// one fixed step after start, which also closes the language panel (it starts open). While the
+// panel is open the back key closes it, before the shell asks whether to quit.
 
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class HomeScript final : public Component {
   void describeMethods(Methods& m) override;
 
   void onStart() override;
+  void onDestroy() override;
 
   void DelayedStart();
   void SetLanguage(int lang);

@@ -9,8 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/BackKey.h"
+#include "platform/input/Input.h"
 #include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
 
 namespace el {
@@ -33,6 +36,7 @@ constexpr float kCloseUpBelow = 35;  // inspect from below this goes back to the
 constexpr double kSelectDuration = 0.25;
 constexpr double kInspectDuration = 0.5;
 constexpr float kExplodeOvershoot = 0.9f;
+constexpr double kWheelEase = 25;  // per second: how fast the view catches up with the wheel
 }  // namespace
 
 void ExViewer2::describe(Fields& f) {
@@ -67,6 +71,11 @@ void ExViewer2::describe(Fields& f) {
   f("maxFOV", maxFOV);
   f("zoomSensitivity", zoomSensitivity);
   f("baseFOV", baseFOV);
+  f("wheelStep", wheelStep);
+  f("modelArea", modelArea);
+  f("titleLabel", titleLabel);
+  f("selectedColor", selectedColor);
+  f("selectedTextColor", selectedTextColor);
 }
 
 void ExViewer2::describeMethods(Methods& m) {
@@ -118,7 +127,11 @@ void ExViewer2::onStart() {
   });
 }
 
-void ExViewer2::onFrame() { pinchZoom(); }
+void ExViewer2::onFrame() {
+  pinchZoom();
+  wheelZoom();
+  frameModel();
+}
 
 void ExViewer2::onDestroy() {
   BackKey::remove(this);
@@ -145,6 +158,7 @@ void ExViewer2::Initialize() {
 
   Image* explodeGraphic = explodedButton ? explodedButton->node()->getComponent<Image>() : nullptr;
   Ref<ExViewer2> self(this);
+  entries_.clear();
   for (int i = -1; i < componentCount(); ++i) {
     ExplodedComponent& it = *item(i);
     if (selectorTemplate && sidebarContainer) {
@@ -161,11 +175,17 @@ void ExViewer2::Initialize() {
       for (auto& child : copy->children())
         if ((caption = child->getComponentInChildren<Label>(true))) break;
       if (const auto* loc = localization(it); loc && caption) caption->setText(loc->name);
+      Entry e{Ref<Node>(copy), {}, {}};
+      if (auto* g = copy->getComponent<Image>()) e.fill = g->color;
+      if (caption) e.text = caption->color;
+      entries_.push_back(e);
     }
     if (it.mesh) it.origin = it.mesh->position();
   }
   if (currentPart->mesh && cam)
     cameraDistance = currentPart->mesh->position() - cam->node()->position();
+  showTitle();
+  frameModel();
   ShowComponent(-1);
 }
 
@@ -181,6 +201,7 @@ void ExViewer2::ShowComponent(int componentIndex) {
     bool selected = whole || i == componentIndex;
     AssignMaterials(item(i)->mesh.get(), selected ? mainMaterial.get() : unselectedMaterial.get());
   }
+  markSelection();
   ExplodedComponent& shown = *item(componentIndex);
   if (const auto* loc = localization(shown)) {
     if (descriptionLabel) descriptionLabel->setText(loc->description);
@@ -232,6 +253,7 @@ void ExViewer2::ToggleView() {
   if (explodeButtonLabel)
     explodeButtonLabel->setText(
         content::localizedCaption(node(), isExpanded ? "Collapse" : "Exploded View"));
+  showTitle();
 
   isAnimating = true;
   Ref<ExViewer2> self(this);
@@ -301,6 +323,71 @@ void ExViewer2::pinchZoom() {
   } else if (isPinching) {
     isPinching = false;
   }
+}
+
+void ExViewer2::wheelZoom() {
+  if (!cam) return;
+  // A pinch, the inspect zoom and the explode move drive the field of view themselves.
+  if (isPinching || isZooming || isAnimating) {
+    wheelZooming_ = false;
+    return;
+  }
+  if (float notches = Input::GetAxis("Mouse ScrollWheel"); notches != 0) {
+    if (!wheelZooming_) wheelGoal_ = cam->fieldOfView;
+    wheelZooming_ = true;
+    // Away from the learner zooms in, as spreading the fingers does.
+    wheelGoal_ = std::max(minFOV, std::min(wheelGoal_ - wheelStep * notches, maxFOV));
+  }
+  if (!wheelZooming_) return;
+  float k = 1 - static_cast<float>(std::exp(-kWheelEase * Time::deltaTime()));
+  float fov = cam->fieldOfView + (wheelGoal_ - cam->fieldOfView) * k;
+  if (std::fabs(wheelGoal_ - fov) < 0.05f) {
+    fov = wheelGoal_;
+    wheelZooming_ = false;
+  }
+  cam->fieldOfView = fov;
+}
+
+void ExViewer2::frameModel() {
+  if (!cam) return;
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (!modelArea || w <= 0 || h <= 0) {
+    cam->lensShift = {};
+    cam->lensScale = 1;
+    return;
+  }
+  // The whole view, scaled to fit the free area and centred in it.
+  Rect r = modelArea->screenRect();
+  if (r.width <= 1 || r.height <= 1) return;
+  cam->lensScale = std::min(r.width / w, r.height / h);
+  Vec2 c = r.center();
+  cam->lensShift = {2 * c.x / w - 1, 2 * c.y / h - 1};
+}
+
+void ExViewer2::markSelection() {
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    Node* n = entries_[k].node.get();
+    if (!n) continue;
+    bool selected =
+        static_cast<int>(k) - 1 == selectedComponent || (k == 0 && !isComponent(selectedComponent));
+    if (auto* g = n->getComponent<Image>()) g->color = selected ? selectedColor : entries_[k].fill;
+    if (Node* bar = n->find("Marker")) bar->setActive(selected);
+    for (auto& child : n->children())
+      if (auto* l = child->getComponentInChildren<Label>(true); l && child->name() != "Marker") {
+        l->color = selected ? selectedTextColor : entries_[k].text;
+        l->bold = selected;
+        break;
+      }
+  }
+}
+
+void ExViewer2::showTitle() {
+  if (!titleLabel || !currentPart) return;
+  if (isExpanded) {
+    titleLabel->setText(content::localizedCaption(node(), "Exploded View"));
+    return;
+  }
+  if (const auto* loc = localization(*currentPart)) titleLabel->setText(loc->name);
 }
 
 // ---------------------------------------------------------------- rotation

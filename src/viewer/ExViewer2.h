@@ -12,6 +12,14 @@
 //
 // Busy flags refuse new requests until the tween that the last request started completes:
 // isAnimating (selection moves, explode/collapse), isZooming (inspect), isRotating (a drag).
+//
+// On a desktop the mouse wheel zooms as a pinch does: each notch narrows (or widens) the field
+// of view by wheelStep degrees, eased in over a few frames, so even a single slow notch shows.
+// The model is framed in `modelArea` (the part of the screen that the sidebar, the buttons and
+// the description leave free) through the camera's lens, so exploded pieces never slide under
+// the panels. The sidebar marks the selected entry: its own fill and label colour, bold, and the
+// entry's "Marker" child (a bar) shown. The title names the part, and reads "Exploded View"
+// while the part is exploded.
 
 #include <string>
 #include <vector>
@@ -26,6 +34,7 @@ class Material;
 class Label;
 class Button;
 class Camera;
+class RectTransform;
 
 class ExViewer2 final : public Component, public DragHandler {
   EL_TYPE(ExViewer2)
@@ -66,6 +75,11 @@ class ExViewer2 final : public Component, public DragHandler {
   float maxFOV = 90;
   float zoomSensitivity = 1;  // degrees per pixel of change in finger distance
   float baseFOV = 0;
+  float wheelStep = 5;           // degrees of field of view a wheel notch changes
+  Ref<RectTransform> modelArea;  // where on the screen the model is framed; none: all of it
+  Ref<Label> titleLabel;         // the part's name, or "Exploded View" while exploded
+  Color selectedColor{0.05f, 0.23f, 0.4f, 1};  // fill of the selected sidebar entry
+  Color selectedTextColor = Color::white();    // its label
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -100,6 +114,18 @@ class ExViewer2 final : public Component, public DragHandler {
   const content::Localization* localization(const content::ExplodedComponent& shown) const;
   void findCamera();
   void pinchZoom();
+  void wheelZoom();
+  void frameModel();
+  void markSelection();
+  void showTitle();
+
+  struct Entry {
+    Ref<Node> node;
+    Color fill, text;  // as the list shows an entry that is not selected
+  };
+  std::vector<Entry> entries_;  // the sidebar copies, the whole part first
+  bool wheelZooming_ = false;
+  float wheelGoal_ = 0;  // field of view the wheel is easing towards
 };
 
 }  // namespace el

@@ -155,5 +155,37 @@ TEST_F(PointerTest, WhatStandsInTheWayOfAPress) {
   EXPECT_EQ(under, 0);
 }
 
+// A drag area on a button: what the area takes drags from.
+class DragCount : public Component, public DragHandler {
+  EL_TYPE(DragCount)
+ public:
+  int begun = 0, ended = 0;
+  float moved = 0;
+  void OnBeginDrag(const PointerEvent&) override { ++begun; }
+  void OnDrag(const PointerEvent& e) override { moved += e.delta.x; }
+  void OnEndDrag(const PointerEvent&) override { ++ended; }
+};
+
+// A pointer that does not click (the mouse's right button) drags as any pointer does, and its
+// press and release on a button click nothing.
+TEST_F(PointerTest, ADragOnlyPointerDragsAndClicksNothing) {
+  int clicks = 0;
+  Button* b = button(canvasNode, "B", 0, 0, 200, 200, clicks);
+  auto* drags = b->node()->addComponent<DragCount>();
+  PointerEvents::press(-1, {50, 50}, false);
+  PointerEvents::release(-1, {50, 50});
+  EXPECT_EQ(clicks, 0) << "a tap of the right button";
+  PointerEvents::press(-1, {50, 50}, false);
+  PointerEvents::move(-1, {80, 50});
+  PointerEvents::move(-1, {90, 50});
+  PointerEvents::release(-1, {90, 50});
+  EXPECT_EQ(drags->begun, 1);
+  EXPECT_EQ(drags->ended, 1);
+  EXPECT_FLOAT_EQ(drags->moved, 40);
+  EXPECT_EQ(clicks, 0);
+  tap({50, 50});
+  EXPECT_EQ(clicks, 1) << "the left button still clicks";
+}
+
 }  // namespace
 }  // namespace el

@@ -2,6 +2,8 @@
 // the scan scene's curtain and reticle (ScanAnimator).
 
 #include "ScanFixture.h"
+#include "platform/ar/Tracker.h"
+#include "platform/render/CameraImage.h"
 #include "platform/tween/Tween.h"
 #include "scan/ScanAnimator.h"
 
@@ -146,6 +148,52 @@ TEST_F(CurtainTest, QuickDetectAndLostNeverStack) {
   wait(0.5);
   EXPECT_EQ(outer->node()->localScale(), Vec3{});
   EXPECT_EQ(centre->node()->localScale(), Vec3::one());
+}
+
+}  // namespace
+}  // namespace el::scantest
+
+namespace el::scantest {
+namespace {
+
+// A device camera that has not delivered a picture yet.
+class SlowCameraFeed final : public TrackerFeed {
+ public:
+  const char* name() const override { return "slow camera"; }
+};
+
+// A scene that shows the camera keeps the curtain until the camera's first picture (a webcam
+// takes seconds to open), then slides it as usual; with no picture at all it leaves after the
+// limit; the scripted feed of tests waits for nothing.
+TEST_F(CurtainTest, TheCurtainStaysUntilTheCameraShowsAPicture) {
+  struct Case {
+    bool deviceCamera;
+    bool picture;
+    double heldFor;  // seconds the curtain must stay
+  } cases[] = {{false, false, 0}, {true, true, 1.0}, {true, false, 1.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.deviceCamera) + " " + std::to_string(c.picture));
+    clearCameraImage();
+    start();
+    if (c.deviceCamera) tracker().setFeed(std::make_unique<SlowCameraFeed>());
+    ScanAnimator* a = addAnimator();
+    a->waitForCamera = true;
+    a->cameraWaitLimit = 2;
+    frames(1);
+    for (double t = 0; t < c.heldFor - 1e-6; t += 0.1) {
+      EXPECT_FLOAT_EQ(curtain->anchoredPosition().x, 0) << "still in front at " << t << " s";
+      EXPECT_FALSE(a->isInvoking("DelayedScanStart"));
+      wait(0.1);
+    }
+    if (c.picture) {
+      std::uint8_t rgb[3] = {1, 2, 3};
+      setCameraImage(rgb, 1, 1);
+    }
+    wait(0.95);  // the usual 0.25 s delay and 0.5 s slide
+    EXPECT_FLOAT_EQ(curtain->anchoredPosition().x, -1112);
+    clearCameraImage();
+    tracker().reset();
+  }
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(ViewerTest, SidebarListsThePartThenItsComponentsInTheCurrentLanguage) {
     EXPECT_TRUE(buttons[i]->activeSelf());
     EXPECT_EQ(buttons[i]->name(), nodeNames[i]);
     EXPECT_EQ(buttons[i]->find("Text")->getComponent<Label>()->text, names[i]);
-    EXPECT_EQ(buttons[i]->getComponent<Image>()->color, explodeColor)
+    // The whole part starts selected and is marked; the others take the explode button's colour.
+    EXPECT_EQ(buttons[i]->getComponent<Image>()->color,
+              i == 0 ? viewer->selectedColor : explodeColor)
         << "the explode button's colour";
   }
   EXPECT_EQ(viewer->componentLabel->text, "Blok enjin");

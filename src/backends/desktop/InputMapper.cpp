@@ -36,23 +36,6 @@ int InputMapper::fingerId(SDL_FingerID f) {
   return fingers_[f] = nextFinger_++;
 }
 
-void InputMapper::pinchTo(float d, std::vector<InputAction>& out) {
-  bool begin = pinch_ != PinchSource::None && pinchDistance_ == 0;
-  pinchDistance_ = std::max(1.0f, d);
-  Vec2 half{pinchDistance_ / 2, 0};
-  A::Kind k = begin ? A::TouchPress : A::TouchMove;
-  out.push_back({k, kPinchFingers[0], pinchCentre_ - half});
-  out.push_back({k, kPinchFingers[1], pinchCentre_ + half});
-}
-
-void InputMapper::endPinch(std::vector<InputAction>& out) {
-  if (pinch_ == PinchSource::None) return;
-  out.push_back({A::TouchRelease, kPinchFingers[0]});
-  out.push_back({A::TouchRelease, kPinchFingers[1]});
-  pinch_ = PinchSource::None;
-  pinchDistance_ = 0;
-}
-
 void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -69,12 +52,11 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
       out.push_back({A::MousePosition, 0, p});
       if (d.x != 0) out.push_back({A::Axis, 0, {}, "Mouse X", d.x});
       if (d.y != 0) out.push_back({A::Axis, 0, {}, "Mouse Y", d.y});
-      if (pinch_ == PinchSource::CtrlDrag) {
-        pinchTo(kPinchStart + (p.y - pinchStartY_) * 2, out);  // up spreads the fingers
-      } else if (mouseDown_) {
+      if (mouseDown_) {
         out.push_back({A::TouchMove, kMouseFinger, p});
         out.push_back({A::PointerMove, kMouseFinger, p});
       }
+      if (rightDown_) out.push_back({A::PointerMove, kRightPointer, p});
       return;
     }
 
@@ -90,15 +72,14 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
       Vec2 p = toPixels(float(e.button.x), float(e.button.y));
       mouse_ = p;
       out.push_back({A::MouseButton, b, p, {}, 0, down});
-      if (b != 0) return;
-      if (down && (SDL_GetModState() & KMOD_CTRL) && pinch_ == PinchSource::None) {
-        pinch_ = PinchSource::CtrlDrag;
-        pinchCentre_ = p;
-        pinchStartY_ = p.y;
-        pinchTo(kPinchStart, out);
+      if (b == 1) {
+        // A drag only: no touch (it must not make a pinch with the left button's finger).
+        if (down == rightDown_) return;
+        rightDown_ = down;
+        out.push_back({down ? A::PointerPress : A::PointerRelease, kRightPointer, p});
         return;
       }
-      if (!down && pinch_ == PinchSource::CtrlDrag) return endPinch(out);
+      if (b != 0) return;
       if (down == mouseDown_) return;
       mouseDown_ = down;
       out.push_back({down ? A::TouchPress : A::TouchRelease, kMouseFinger, p});
@@ -112,14 +93,6 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches == 0) return;
       out.push_back({A::Axis, 0, {}, "Mouse ScrollWheel", notches});
-      if (pinch_ == PinchSource::CtrlDrag || mouseDown_) return;
-      if (pinch_ == PinchSource::None) {
-        pinch_ = PinchSource::Wheel;
-        pinchCentre_ = mouse_;
-        pinchTo(kPinchStart, out);
-      }
-      quietFrames_ = 0;
-      pinchTo(pinchDistance_ + notches * kPinchPerNotch, out);
       return;
     }
 
@@ -148,8 +121,6 @@ void InputMapper::map(const SDL_Event& e, std::vector<InputAction>& out) {
   }
 }
 
-void InputMapper::endFrame(std::vector<InputAction>& out) {
-  if (pinch_ == PinchSource::Wheel && ++quietFrames_ >= kWheelPinchFrames) endPinch(out);
-}
+void InputMapper::endFrame(std::vector<InputAction>&) {}
 
 }  // namespace el::desktop

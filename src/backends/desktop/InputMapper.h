@@ -1,8 +1,9 @@
 #pragma once
 // Turns SDL events into the runtime's input actions: keys (SDL key names in lower case, the back
 // key as "escape"), mouse buttons, axes and position, touches (the mouse is one touch, SDL
-// fingers are others) and pointer presses for drags and clicks. A pinch can be made without a
-// touch screen: the mouse wheel, or a drag with ctrl held, moves two virtual fingers apart.
+// fingers are others) and pointer presses for drags and clicks. The right button drags too (a
+// pointer of its own that clicks nothing), so a view turns with either button; the wheel is the
+// "Mouse ScrollWheel" axis, which scroll views and the zooming views read.
 // Only this header's users see SDL; the actions are plain data so tests can check them.
 
 #include <SDL2/SDL_events.h>
@@ -43,36 +44,24 @@ struct InputAction {
 class InputMapper {
  public:
   static constexpr int kMouseFinger = 0;
-  static constexpr int kPinchFingers[2] = {100, 101};
-  static constexpr float kPinchStart = 200;     // pixels between the virtual fingers
-  static constexpr float kPinchPerNotch = 20;   // pixels a wheel notch spreads them
-  static constexpr int kWheelPinchFrames = 12;  // frames without a notch that end a wheel pinch
+  static constexpr int kRightPointer = -1;  // the pointer of a right-button drag
 
   // Window size in SDL's coordinates and the drawable's size in pixels (they differ on HiDPI).
   void setSizes(int windowW, int windowH, int pixelW, int pixelH);
   // Appends the actions of one SDL event.
   void map(const SDL_Event& e, std::vector<InputAction>& out);
-  // Once a frame after the events: ends a wheel pinch that has gone quiet.
+  // Once a frame after the events (nothing to do today; kept for the backend's frame loop).
   void endFrame(std::vector<InputAction>& out);
-  bool pinching() const { return pinch_ != PinchSource::None; }
-  float pinchDistance() const { return pinchDistance_; }
 
   static std::string keyName(SDL_Keycode key);
 
  private:
-  enum class PinchSource { None, Wheel, CtrlDrag };
   Vec2 toPixels(float x, float y) const;
   int fingerId(SDL_FingerID f);
-  void pinchTo(float distance, std::vector<InputAction>& out);
-  void endPinch(std::vector<InputAction>& out);
 
   int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
   Vec2 mouse_{};
-  bool mouseDown_ = false;
-  PinchSource pinch_ = PinchSource::None;
-  Vec2 pinchCentre_{};
-  float pinchDistance_ = 0, pinchStartY_ = 0;
-  int quietFrames_ = 0;
+  bool mouseDown_ = false, rightDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
 };

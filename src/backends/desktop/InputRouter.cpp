@@ -31,7 +31,7 @@ void InputRouter::apply(const InputAction& a) {
       Touches::release(a.id);
       break;
     case A::PointerPress:
-      PointerEvents::press(a.id, a.position);
+      PointerEvents::press(a.id, a.position, a.id != InputMapper::kRightPointer);
       break;
     case A::PointerMove:
       PointerEvents::move(a.id, a.position);

@@ -251,6 +251,13 @@ bool SceneRenderer::draw(int w, int h) {
     Node* cn = cam->node();
     Mat4 proj =
         Mat4::perspective(cam->fieldOfView, float(w) / float(h), cam->nearClip, cam->farClip);
+    // The camera's lens framing: clip x and y scaled, then moved by the shift times w (= depth).
+    if (float k = cam->lensScale > 0 ? cam->lensScale : 1; k != 1 || cam->lensShift != Vec2{}) {
+      proj.m[0] *= k;
+      proj.m[5] *= k;
+      proj.m[8] = cam->lensShift.x;
+      proj.m[9] = cam->lensShift.y;
+    }
     Mat4 viewProj = proj * viewMatrix(cn->position(), cn->rotation());
     Vec3 eye = cn->position();
 

@@ -25,7 +25,7 @@ float fontHeight(Fonts& fonts, const Label& label, float width) {
   auto runs = parseRichText(label.text, label.color, label.richText);
   TextBlock block = layoutText(fonts, runs, width * scale, 1e6f,
                                {px, TextAlign::TopLeft, label.wrap, label.bold});
-  FontMetrics fm = fonts.metrics(label.bold, px);
+  FontMetrics fm = fonts.metrics(label.bold, block.pixelSize);
   float lines = static_cast<float>(std::max<size_t>(1, block.lineWidths.size()));
   return ((lines - 1) * fm.lineHeight + (fm.ascender - fm.descender)) / scale;
 }

@@ -161,15 +161,12 @@ float lineWidth(const std::vector<Item>& items, size_t a, size_t b) {
 
 }  // namespace
 
-TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width, float height,
-                     const TextStyle& st) {
-  TextBlock block;
-  int px = std::max(1, st.pixelSize);
-  FontMetrics fm = fonts.metrics(st.bold, px);
-  block.lineHeight = fm.lineHeight;
+namespace {
 
+std::vector<Item> itemsAt(Fonts& fonts, const std::vector<TextRun>& runs, const TextStyle& st,
+                          int px, int& index) {
   std::vector<Item> items;
-  int index = 0;
+  index = 0;
   for (auto& r : runs)
     for (char32_t cp : decodeUtf8(r.text)) {
       if (cp == U'\r') {
@@ -179,6 +176,45 @@ TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width
       items.push_back(
           {cp, &fonts.glyph(cp == U'\n' ? U' ' : cp, st.bold || r.bold, px), r.color, index++});
     }
+  return items;
+}
+
+// Width of the widest word (letters between spaces and line breaks).
+float widestWord(const std::vector<Item>& items) {
+  float widest = 0, w = 0;
+  for (const Item& it : items) {
+    if (isSpace(it.cp) || it.cp == U'\n') {
+      w = 0;
+      continue;
+    }
+    w += it.glyph->advance;
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
+}  // namespace
+
+TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width, float height,
+                     const TextStyle& st) {
+  TextBlock block;
+  int px = std::max(1, st.pixelSize);
+  int index = 0;
+  std::vector<Item> items = itemsAt(fonts, runs, st, px, index);
+  if (st.wrap && width > 0) {
+    // A word wider than the line: smaller type, rather than a word broken in two.
+    int smallest = std::max(1, static_cast<int>(std::ceil(px * kMinShrink)));
+    float widest = widestWord(items);
+    while (widest > width + 0.5f && px > smallest) {
+      int next = static_cast<int>(std::floor(px * width / widest));
+      px = std::max(smallest, std::min(px - 1, next));
+      items = itemsAt(fonts, runs, st, px, index);
+      widest = widestWord(items);
+    }
+  }
+  block.pixelSize = px;
+  FontMetrics fm = fonts.metrics(st.bold, px);
+  block.lineHeight = fm.lineHeight;
 
   // Break into lines: [start, end) item ranges.
   std::vector<std::pair<size_t, size_t>> lines;

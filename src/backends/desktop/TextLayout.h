@@ -73,6 +73,7 @@ struct TextBlock {
   std::vector<CaretStop> stops;  // one before every code point, and one after the last
   std::vector<float> lineWidths;
   float lineHeight = 0;
+  int pixelSize = 0;  // the size laid out at (smaller than asked when a word had to fit)
 };
 
 struct TextStyle {
@@ -82,8 +83,11 @@ struct TextStyle {
   bool bold = false;  // the label's own bold, on top of <b> runs
 };
 
-// Lays the runs out in a rect of width x height pixels. Words wrap at spaces when `wrap` is on;
-// a word longer than a line is cut between letters. Explicit newlines always break.
+// Lays the runs out in a rect of width x height pixels. Words wrap at spaces when `wrap` is on.
+// A word wider than the rect makes the whole text smaller until it fits, down to
+// kMinShrink of the size; only a word still too wide then is cut between letters. Explicit
+// newlines always break.
+constexpr float kMinShrink = 0.6f;
 TextBlock layoutText(Fonts& fonts, const std::vector<TextRun>& runs, float width, float height,
                      const TextStyle& style);
 // Width in pixels of one line of plain text.

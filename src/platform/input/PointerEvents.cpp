@@ -108,7 +108,7 @@ Node* dragTargetAt(Vec2 screenPoint) {
   return nullptr;
 }
 
-void PointerEvents::press(int id, Vec2 position) {
+void PointerEvents::press(int id, Vec2 position, bool click) {
   // A press without the release of the last one (a lost event) ends that drag first, and
   // clicks nothing.
   if (auto it = pointers().find(id); it != pointers().end()) {
@@ -118,7 +118,7 @@ void PointerEvents::press(int id, Vec2 position) {
   Pointer p;
   p.press = p.last = position;
   p.target = dragTargetAt(position);
-  p.button = buttonAt(position);
+  if (click) p.button = buttonAt(position);
   pointers()[id] = p;
 }
 

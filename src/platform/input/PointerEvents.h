@@ -56,7 +56,9 @@ class PointerEvents {
  public:
   static float dragThreshold;  // pixels, 10 by default
 
-  static void press(int pointerId, Vec2 position);
+  // A pointer that does not `click` only drags: its release clicks no button (the mouse's right
+  // button, which turns a view as a finger's drag does).
+  static void press(int pointerId, Vec2 position, bool click = true);
   static void move(int pointerId, Vec2 position);
   static void release(int pointerId, Vec2 position);
   // Whether the pointer is dragging now.

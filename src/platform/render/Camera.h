@@ -15,6 +15,12 @@ class Camera final : public Component {
   // Draws the latest camera frame behind everything (AR scenes).
   bool cameraImageBackground = false;
   int depth = 0;  // cameras draw in order of depth
+  // Where the view sits on the screen: the picture the field of view gives is scaled by
+  // `lensScale` about the screen's centre and moved by `lensShift` (both in units of half the
+  // screen), so a view can be framed in a part of the screen and still be drawn behind all of
+  // it. The defaults leave the view centred and whole.
+  Vec2 lensShift{0, 0};
+  float lensScale = 1;
 
   void describe(Fields& f) override {
     f("fieldOfView", fieldOfView);
@@ -23,6 +29,8 @@ class Camera final : public Component {
     f("background", background);
     f("cameraImageBackground", cameraImageBackground);
     f("depth", depth);
+    f("lensShift", lensShift);
+    f("lensScale", lensScale);
   }
   void onEnable() override;
   void onDisable() override;

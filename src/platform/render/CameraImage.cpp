@@ -35,6 +35,12 @@ void clearCameraImage() {
   ++l.generation;
 }
 
+bool hasCameraImage() {
+  auto& l = latest();
+  std::lock_guard lock(l.mutex);
+  return !l.rgb.empty();
+}
+
 bool takeCameraImage(std::vector<std::uint8_t>& rgb, int& w, int& h, std::uint64_t& generation) {
   auto& l = latest();
   std::lock_guard lock(l.mutex);

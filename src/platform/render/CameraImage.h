@@ -11,6 +11,8 @@ namespace el {
 void setCameraImage(const std::uint8_t* rgb, int w, int h);
 // Forgets the frame (the camera stopped).
 void clearCameraImage();
+// Whether a frame is held now (set and not forgotten since).
+bool hasCameraImage();
 // Copies the frame into `rgb` when it changed since `generation` (which is then updated); false
 // when there is no newer frame.
 bool takeCameraImage(std::vector<std::uint8_t>& rgb, int& w, int& h, std::uint64_t& generation);

@@ -77,8 +77,9 @@ float Camera::aspect() const {
 void Camera::screenPointToRay(Vec2 s, Vec3& origin, Vec3& direction) const {
   float w = float(Screen::width()), h = float(Screen::height());
   float t = std::tan(fieldOfView * kDeg2Rad / 2);
-  float x = (2 * s.x / w - 1) * t * aspect();
-  float y = (2 * s.y / h - 1) * t;
+  float k = lensScale > 0 ? lensScale : 1;
+  float x = (2 * s.x / w - 1 - lensShift.x) / k * t * aspect();
+  float y = (2 * s.y / h - 1 - lensShift.y) / k * t;
   origin = node()->position();
   direction = (node()->rotation() * Vec3{x, y, 1}).normalized();
 }
@@ -87,7 +88,9 @@ Vec2 Camera::worldToScreenPoint(Vec3 world) const {
   Vec3 v = node()->rotation().inverse() * (world - node()->position());
   float t = std::tan(fieldOfView * kDeg2Rad / 2);
   if (v.z <= 1e-6f) return {-1, -1};
-  float x = v.x / (v.z * t * aspect()), y = v.y / (v.z * t);
+  float k = lensScale > 0 ? lensScale : 1;
+  float x = v.x / (v.z * t * aspect()) * k + lensShift.x;
+  float y = v.y / (v.z * t) * k + lensShift.y;
   return {(x + 1) / 2 * float(Screen::width()), (y + 1) / 2 * float(Screen::height())};
 }
 

@@ -1,5 +1,6 @@
 // SDL events into input actions: keys by lower-case name with the back key as escape, the mouse
-// as touch 0 and a pointer (y turned up, HiDPI scaled), fingers as touches, the wheel pinch.
+// as touch 0 and a pointer (y turned up, HiDPI scaled), fingers as touches, the wheel as an
+// axis only, the right button as a drag-only pointer, and ctrl+drag as a plain drag.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ SDL_Event key(SDL_Keycode k, bool down, int repeat = 0) {
   return e;
 }
 
-SDL_Event mouseButton(bool down, int x, int y, Uint32 which = 0) {
+SDL_Event mouseButton(bool down, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
+  e.button.button = button;
   e.button.x = x;
   e.button.y = y;
   e.button.which = which;
@@ -115,39 +116,49 @@ TEST_F(InputMapperTest, FingersAreTouchesWithSmallIds) {
   EXPECT_EQ(map(finger(SDL_FINGERDOWN, 9000, 0, 0))[0].id, 1) << "ids start again once all are up";
 }
 
-TEST_F(InputMapperTest, TheWheelPinchesTwoVirtualFingersAndEndsWhenQuiet) {
+// The wheel is an axis and nothing else: a virtual pinch made of notches started and ended
+// with every slow notch and so zoomed nothing; the zooming views read the axis themselves.
+TEST_F(InputMapperTest, TheWheelIsAnAxisOnly) {
   map(motion(400, 300));
-  auto first = map(wheel(1));
-  ASSERT_EQ(first.size(), 5u);
-  EXPECT_EQ(first[0], A(A::Axis, 0, {}, "Mouse ScrollWheel", 1));
-  EXPECT_EQ(first[1].kind, A::TouchPress);
-  EXPECT_EQ(first[3].kind, A::TouchMove);
-  EXPECT_FLOAT_EQ(first[4].position.x - first[3].position.x,
-                  InputMapper::kPinchStart + InputMapper::kPinchPerNotch);
-  auto second = map(wheel(-2));
-  EXPECT_FLOAT_EQ(m.pinchDistance(), InputMapper::kPinchStart - InputMapper::kPinchPerNotch);
-  EXPECT_EQ(second.size(), 3u);
-  std::vector<A> out;
-  for (int i = 0; i < InputMapper::kWheelPinchFrames - 1; ++i) m.endFrame(out);
-  EXPECT_TRUE(out.empty());
-  m.endFrame(out);
-  EXPECT_EQ(out, (std::vector<A>{A(A::TouchRelease, InputMapper::kPinchFingers[0]),
-                                 A(A::TouchRelease, InputMapper::kPinchFingers[1])}));
-  EXPECT_FALSE(m.pinching());
+  for (float notches : {1.0f, -2.0f, 0.5f}) {
+    EXPECT_EQ(map(wheel(notches)), std::vector<A>{A(A::Axis, 0, {}, "Mouse ScrollWheel", notches)})
+        << notches;
+    std::vector<A> out;
+    m.endFrame(out);
+    EXPECT_TRUE(out.empty());
+  }
+  EXPECT_TRUE(map(wheel(0)).empty());
 }
 
-TEST_F(InputMapperTest, CtrlDragPinches) {
+// The right button drags (a view turns) through a pointer of its own, with no touch, so it can
+// neither click a button nor make a pinch together with the left button's finger.
+TEST_F(InputMapperTest, TheRightButtonIsADragOnlyPointer) {
+  const int R = InputMapper::kRightPointer;
+  EXPECT_EQ(map(mouseButton(true, 100, 50, 0, SDL_BUTTON_RIGHT)),
+            (std::vector<A>{A(A::MouseButton, 1, {100, 550}, {}, 0, true),
+                            A(A::PointerPress, R, {100, 550})}));
+  EXPECT_EQ(map(motion(130, 50)),
+            (std::vector<A>{A(A::MousePosition, 0, {130, 550}), A(A::Axis, 0, {}, "Mouse X", 30),
+                            A(A::PointerMove, R, {130, 550})}));
+  EXPECT_EQ(map(mouseButton(false, 130, 50, 0, SDL_BUTTON_RIGHT)),
+            (std::vector<A>{A(A::MouseButton, 1, {130, 550}, {}, 0, false),
+                            A(A::PointerRelease, R, {130, 550})}));
+  EXPECT_EQ(map(motion(140, 50)).size(), 2u) << "no pointer moves once released";
+  EXPECT_NE(R, InputMapper::kMouseFinger);
+}
+
+// Ctrl held changes nothing: the drag is the left button's drag (it used to zoom).
+TEST_F(InputMapperTest, CtrlDragIsAPlainDrag) {
   SDL_SetModState(KMOD_LCTRL);
   auto down = map(mouseButton(true, 400, 300));
-  SDL_SetModState(KMOD_NONE);
-  EXPECT_TRUE(m.pinching());
-  EXPECT_EQ(down[1].kind, A::TouchPress);
-  EXPECT_EQ(down[1].id, InputMapper::kPinchFingers[0]);
-  map(motion(400, 280));  // 20 pixels up spreads the fingers by 40
-  EXPECT_FLOAT_EQ(m.pinchDistance(), InputMapper::kPinchStart + 40);
+  auto move = map(motion(400, 280));
   auto up = map(mouseButton(false, 400, 280));
-  EXPECT_EQ(up.back(), A(A::TouchRelease, InputMapper::kPinchFingers[1]));
-  EXPECT_FALSE(m.pinching());
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(down,
+            (std::vector<A>{A(A::MouseButton, 0, {400, 300}, {}, 0, true),
+                            A(A::TouchPress, 0, {400, 300}), A(A::PointerPress, 0, {400, 300})}));
+  EXPECT_EQ(move.back(), A(A::PointerMove, 0, {400, 320}));
+  EXPECT_EQ(up.back(), A(A::PointerRelease, 0, {400, 320}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Text measurement and layout: widths add up, lines wrap at spaces inside the rect, long words
-// are cut, newlines break, and the nine alignments place the block where they say.
+// Text measurement and layout: widths add up, lines wrap at spaces inside the rect, a word wider
+// than the rect makes the text smaller (and only one too wide even then is cut), newlines
+// break, and the nine alignments place the block where they say.
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,54 @@ TEST_F(TextTest, WrapsAtSpacesWithinTheWidth) {
 }
 
 TEST_F(TextTest, LongWordsAreCutAndNewlinesBreak) {
+  // Too wide even at the smallest size it may shrink to: cut between letters.
   TextBlock cut = layout("Pneumatically", measureText(*fonts, "Pneum", 20, false) + 1, 200);
-  EXPECT_GE(cut.lineWidths.size(), 3u);
+  EXPECT_GE(cut.lineWidths.size(), 2u);
+  EXPECT_EQ(cut.pixelSize, 12);
   TextBlock lines = layout("one\ntwo\n\nfour", 500, 300);
   EXPECT_EQ(lines.lineWidths.size(), 4u);
   EXPECT_EQ(lines.lineWidths[2], 0);
   // Lines go down by the line height.
   float y0 = lines.glyphs.front().y, yLast = lines.glyphs.back().y;
   EXPECT_NEAR(y0 - yLast, 3 * lines.lineHeight, 1.5f);
+}
+
+// A single word wider than its box (a tab's caption) is set smaller until it fits on one line
+// instead of being broken inside; text that fits, or wraps at spaces, keeps its size.
+TEST_F(TextTest, AWordWiderThanTheBoxShrinksTheTextInsteadOfBreakingIt) {
+  struct Case {
+    const char* text;
+    float widthAt20;  // the box, as a share of the widest word's width at 20 px
+    bool shrinks;
+  } cases[] = {{"Bahagian", 0.8f, true},
+               {"Bahagian", 0.62f, true},
+               {"Bahagian", 1.0f, false},
+               {"Keseluruhan bahagian", 0.9f, true},
+               {"dua perkataan", 1.0f, false}};  // wraps at the space, both words fit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.widthAt20));
+    std::string text = c.text;
+    std::string widest;
+    for (size_t a = 0; a <= text.size();) {
+      size_t b = std::min(text.find(' ', a), text.size());
+      if (measureText(*fonts, text.substr(a, b - a), 20, false) >
+          measureText(*fonts, widest, 20, false))
+        widest = text.substr(a, b - a);
+      a = b + 1;
+    }
+    float w = std::ceil(measureText(*fonts, widest, 20, false) * c.widthAt20);
+    TextBlock b = layout(text, w, 200);
+    EXPECT_EQ(b.pixelSize < 20, c.shrinks);
+    EXPECT_GE(b.pixelSize, 12);
+    for (float lw : b.lineWidths) EXPECT_LE(lw, w + 0.5f);
+    // No word broken: as many lines as the text has words at most, and each line ends at a
+    // word's end (its last glyph is followed by a space or the end of the text).
+    size_t words = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), ' '));
+    EXPECT_LE(b.lineWidths.size(), words);
+    for (size_t i = 1; i < b.glyphs.size(); ++i)
+      if (b.glyphs[i].y < b.glyphs[i - 1].y)  // a new line starts: after a space
+        EXPECT_EQ(text[static_cast<size_t>(b.glyphs[i].index) - 1], ' ');
+  }
 }
 
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
