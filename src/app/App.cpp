@@ -121,7 +121,8 @@ bool App::start() {
     return false;
   }
 
-  BackendConfig cfg{options_.width, options_.height, options_.frameTime, options_.fullscreen};
+  BackendConfig cfg{options_.width, options_.height, options_.frameTime, options_.fullscreen,
+                    options_.sizeGiven};
   std::string want = options_.headless ? "headless" : options_.backend;
   if (!want.empty()) {
     backend_ = BackendRegistry::create(want);

@@ -51,7 +51,14 @@ class DesktopBackend final : public Backend {
   bool open(const BackendConfig& c, Runtime& rt) override {
     config_ = c;
     std::string error;
-    if (!window_.open("EngineLab", c.width, c.height, c.fullscreen, false, error)) {
+    // A window a person uses opens fitted to the display, or as they left it last time; a
+    // scripted run keeps the size it was given, so its screen is the same on every desktop.
+    GlWindow::Placer place;
+    if (!c.sizeGiven && !c.fullscreen && !options_.simulatedClock)
+      place = [](const std::vector<WindowRect>& displays) {
+        return placeWindow(displays, readRememberedWindow(), 1280, 720);
+      };
+    if (!window_.open("EngineLab", c.width, c.height, c.fullscreen, false, error, place)) {
       note(error);
       return false;
     }
@@ -64,8 +71,10 @@ class DesktopBackend final : public Backend {
     window_.sizes(ww, wh, pw, ph);
     mapper_.setSizes(ww, wh, pw, ph);
     rt.setScreenSize(pw, ph);
+    WindowRect at = window_.geometry();
     note(std::string(window_.offscreen() ? "off-screen " : "window ") + std::to_string(pw) + "x" +
-         std::to_string(ph) + ", " + window_.glDescription());
+         std::to_string(ph) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + ", " +
+         window_.glDescription());
     audio_.open(note);
     text_.open(renderer_.ui().fonts());
     last_ = Clock::now();
@@ -150,6 +159,10 @@ class DesktopBackend final : public Backend {
   void close() override {
     Url::setHeadless(true);
     if (!window_.isOpen()) return;
+    // The next start opens the window where this one was left (not a full-screen one, nor
+    // a scripted run's).
+    if (!window_.offscreen() && !window_.fullscreen() && !options_.simulatedClock)
+      rememberWindow(window_.geometry());
     text_.close();
     audio_.close();
     renderer_.release();
