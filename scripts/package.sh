@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds a Release of EngineLab in build-package/ and makes its Debian package there:
 #   scripts/package.sh          -> build-package/enginelab_VERSION_ARCH.deb
-# Install it with `sudo apt install ./build-package/enginelab_*.deb`.
+# JOBS=N limits the build to N jobs. Install it with `sudo apt install ./build-package/enginelab_*.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINELAB_TESTS=OFF \
   -DENGINELAB_BENCH=OFF >/dev/null
 cmake --build build-package -j "$jobs"

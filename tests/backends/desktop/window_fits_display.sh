@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window on a real X display of 1280x800 (Xvfb): a first start opens fitted and centred, the
-# next start opens as the last one was left, --window and --fullscreen win over both.
+# next start opens as the last one was left (also after the learner moved and resized it), and
+# --window and --fullscreen win over both.
 #   window_fits_display.sh PROGRAM WORK_FOLDER
 set -eu
 program=$1
@@ -32,4 +33,14 @@ expect
 want="window 1280x800 at 0,0"
 expect --fullscreen
 want="window 640x360 at 320,220"   # a full-screen run leaves the remembered window alone
+expect
+
+# Moved and resized by hand (xdotool) while it runs: the next start opens there.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+  "$1" --frames 300 --data-dir "$2/data" --camera virtual --quiet &
+  app=$!
+  w=$(xdotool search --sync --name "^EngineLab\$" | head -n 1)
+  xdotool windowsize "$w" 900 600 windowmove "$w" 50 60
+  wait "$app"' moved "$program" "$work"
+want="window 900x600 at 50,60"
 expect
