@@ -129,7 +129,8 @@ bool App::start() {
   setCurrentContent(content_.get());
   {
     std::string from;
-    for (const fs::path& r : content_->roots()) from += (from.empty() ? "" : ", then ") + r.string();
+    for (const fs::path& r : content_->roots())
+      from += (from.empty() ? "" : ", then ") + r.string();
     Log::info("Content: " + from);
   }
   runtime_ = std::make_unique<Runtime>();

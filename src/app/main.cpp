@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     return el::tools::runNarrationCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "scores")
     return el::game::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
-  if (!args.empty() && args[0] == "markers") return markersCommand({args.begin() + 1, args.end()}, argv[0]);
+  if (!args.empty() && args[0] == "markers")
+    return markersCommand({args.begin() + 1, args.end()}, argv[0]);
   if (!args.empty() && args[0] == "pictures")
     return el::tools::runPicturesCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
