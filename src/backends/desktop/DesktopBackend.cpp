@@ -175,9 +175,10 @@ class DesktopBackend final : public Backend {
   void close() override {
     Url::setHeadless(true);
     if (!window_.isOpen()) return;
-    // The next start opens the window where this one was left (not a full-screen one, nor
-    // a scripted run's).
-    if (!window_.offscreen() && !window_.fullscreen() && !options_.simulatedClock)
+    // The next start opens the window where this one was left (not a full-screen or
+    // minimised one, nor a scripted run's).
+    if (!window_.offscreen() && !window_.fullscreen() && !window_.minimized() &&
+        !options_.simulatedClock)
       rememberWindow(window_.geometry());
     text_.close();
     audio_.close();

@@ -89,6 +89,10 @@ bool GlWindow::fullscreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+bool GlWindow::minimized() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 void GlWindow::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 

@@ -29,6 +29,7 @@ class GlWindow {
   // Where the window is on the desktop and its size, in SDL's window units.
   WindowRect geometry() const;
   bool fullscreen() const;
+  bool minimized() const;
   void swap();
   void makeCurrent();
   std::string glDescription() const;

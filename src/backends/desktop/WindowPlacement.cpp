@@ -12,7 +12,7 @@ WindowRect centredIn(const WindowRect& d, int w, int h) {
   return {d.x + (d.w - w) / 2, d.y + (d.h - h) / 2, w, h};
 }
 
-// 80% of the area, 16:9, never below the smallest window nor above the display.
+// 80% of the area, 16:9: as wide as 80% of the width allows, unless 80% of the height is less.
 void firstSize(const WindowRect& d, int& w, int& h) {
   w = std::min(d.w * 4 / 5, d.h * 4 / 5 * 16 / 9);
   h = w * 9 / 16;
