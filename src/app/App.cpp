@@ -82,11 +82,24 @@ std::string findAssets(const std::string& fromOption, const std::string& program
   if (!fromOption.empty()) return fromOption;
   if (const char* env = std::getenv("ENGINELAB_ASSETS"); env && *env) return env;
   std::error_code ec;
-  if (!programPath.empty()) {
-    fs::path beside = fs::weakly_canonical(fs::path(programPath), ec).parent_path() / "assets";
-    if (fs::is_directory(beside / "scenes", ec)) return beside.string();
+  // argv[0] may be a bare name found on PATH; the link names the file that runs.
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) program = fs::weakly_canonical(fs::path(programPath), ec);
+  if (!program.empty()) {
+    fs::path bin = program.parent_path();
+    for (const fs::path& candidate : {bin.parent_path() / "share/enginelab/assets", bin / "assets"})
+      if (fs::is_directory(candidate / "scenes", ec)) return candidate.string();
   }
   return ENGINELAB_SOURCE_ASSETS;
+}
+
+std::string findGenerated(const std::string& assets) {
+  std::error_code ec;
+  fs::path beside = fs::path(assets).lexically_normal();
+  if (!beside.has_filename()) beside = beside.parent_path();  // "DIR/" names DIR
+  beside = beside.parent_path() / "generated";
+  if (fs::is_directory(beside, ec)) return beside.string();
+  return Content::defaultGeneratedFolder().string();
 }
 
 App::App(Options options) : options_(std::move(options)) {}
@@ -111,9 +124,15 @@ bool App::start() {
   if (ensureDataFolder()) Log::setFile(dataFolder() / "enginelab.log");
   setCurrentSettings(settings_.get());
 
-  content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS
-                                                               : options_.assets);
+  const std::string assets = options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS : options_.assets;
+  content_ = std::make_unique<Content>(assets, findGenerated(assets));
   setCurrentContent(content_.get());
+  {
+    std::string from;
+    for (const fs::path& r : content_->roots())
+      from += (from.empty() ? "" : ", then ") + r.string();
+    Log::info("Content: " + from);
+  }
   runtime_ = std::make_unique<Runtime>();
   runtime_->setSceneSource(content_->sceneSource());
   if (runtime_->sceneSource().buildList.empty()) {
@@ -121,7 +140,8 @@ bool App::start() {
     return false;
   }
 
-  BackendConfig cfg{options_.width, options_.height, options_.frameTime, options_.fullscreen};
+  BackendConfig cfg{options_.width, options_.height, options_.frameTime, options_.fullscreen,
+                    options_.sizeGiven};
   std::string want = options_.headless ? "headless" : options_.backend;
   if (!want.empty()) {
     backend_ = BackendRegistry::create(want);

@@ -47,8 +47,13 @@ class App {
   bool started_ = false;
 };
 
-// Where the shipped content is: --assets, $ENGINELAB_ASSETS, the folder beside the program, or
-// the source tree it was built from.
+// Where the shipped content is: --assets, $ENGINELAB_ASSETS, ../share/enginelab/assets from the
+// program (an installed or unpacked package), the folder beside the program (the build tree), or
+// the source tree it was built from. `programPath` is argv[0]; the running program's own file
+// is preferred to it where the system tells it.
 std::string findAssets(const std::string& fromOption, const std::string& programPath);
+// The files made from the content at build time for those assets: a "generated" folder beside
+// the assets folder (as a package installs them), else the build's own.
+std::string findGenerated(const std::string& assets);
 
 }  // namespace el::app

@@ -146,6 +146,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = a + " needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
         return std::nullopt;
       }
+      o.sizeGiven = true;
     } else if (a == "--screenshot-at") {
       if (!value(v)) return std::nullopt;
       auto colon = v.find(':');

@@ -22,6 +22,7 @@ struct Options {
   std::string assets;
   double frameTime = 1.0 / 60.0;
   int width = 1920, height = 1080;
+  bool sizeGiven = false;  // --window or --screen: a window opens at that size, not fitted
   bool editor = false;
 #ifdef NDEBUG
   bool development = false;

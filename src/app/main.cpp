@@ -19,7 +19,7 @@
 namespace {
 
 // enginelab markers --out FILE.pdf [--png]: the printable sheet of every coded marker and picture.
-int markersCommand(const std::vector<std::string>& args) {
+int markersCommand(const std::vector<std::string>& args, const std::string& program) {
   std::string out;
   bool png = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -54,7 +54,8 @@ int markersCommand(const std::vector<std::string>& args) {
   std::vector<std::string> sheet{"sheet", file.string()};
   // The cards the build drew; drawn afresh when they are not there.
   std::filesystem::path cards =
-      std::filesystem::path(ENGINELAB_GENERATED_ASSETS) / "pictures/generated";
+      std::filesystem::path(el::app::findGenerated(el::app::findAssets("", program))) /
+      "pictures/generated";
   std::error_code ec;
   if (std::filesystem::is_directory(cards, ec)) sheet.push_back(cards.string());
   return el::tools::runPicturesCommand(sheet, std::cout, std::cerr);
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     return el::tools::runNarrationCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "scores")
     return el::game::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
-  if (!args.empty() && args[0] == "markers") return markersCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "markers")
+    return markersCommand({args.begin() + 1, args.end()}, argv[0]);
   if (!args.empty() && args[0] == "pictures")
     return el::tools::runPicturesCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 

@@ -20,6 +20,7 @@
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/DrawnState.h"
 #include "platform/render/ScreenCapture.h"
 
 namespace el::desktop {
@@ -31,6 +32,8 @@ namespace {
 void note(const std::string& line) {
   if (Log::echo()) std::fprintf(stderr, "desktop: %s\n", line.c_str());
 }
+
+std::uint64_t drawnFrames = 0;
 
 std::filesystem::path fontFolder() {
   if (Content* c = currentContent(); c && std::filesystem::exists(c->root() / "fonts"))
@@ -51,7 +54,14 @@ class DesktopBackend final : public Backend {
   bool open(const BackendConfig& c, Runtime& rt) override {
     config_ = c;
     std::string error;
-    if (!window_.open("EngineLab", c.width, c.height, c.fullscreen, false, error)) {
+    // A window a person uses opens fitted to the display, or as they left it last time; a
+    // scripted run keeps the size it was given, so its screen is the same on every desktop.
+    GlWindow::Placer place;
+    if (!c.sizeGiven && !c.fullscreen && !options_.simulatedClock)
+      place = [](const std::vector<WindowRect>& displays) {
+        return placeWindow(displays, readRememberedWindow(), 1280, 720);
+      };
+    if (!window_.open("EngineLab", c.width, c.height, c.fullscreen, false, error, place)) {
       note(error);
       return false;
     }
@@ -64,8 +74,10 @@ class DesktopBackend final : public Backend {
     window_.sizes(ww, wh, pw, ph);
     mapper_.setSizes(ww, wh, pw, ph);
     rt.setScreenSize(pw, ph);
+    WindowRect at = window_.geometry();
     note(std::string(window_.offscreen() ? "off-screen " : "window ") + std::to_string(pw) + "x" +
-         std::to_string(ph) + ", " + window_.glDescription());
+         std::to_string(ph) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + ", " +
+         window_.glDescription());
     audio_.open(note);
     text_.open(renderer_.ui().fonts());
     last_ = Clock::now();
@@ -92,6 +104,8 @@ class DesktopBackend final : public Backend {
     SDL_Event e;
     std::function<void()> typed;
     while (SDL_PollEvent(&e)) {
+      // Input, and the window shown, exposed or resized: the next frame is drawn.
+      mustDraw_ = true;
       if (e.type == SDL_QUIT) {
         rt.requestQuit();
       } else if (e.type == SDL_WINDOWEVENT) {
@@ -115,22 +129,33 @@ class DesktopBackend final : public Backend {
   }
 
   void endFrame(Runtime& rt) override {
-    renderer_.render(rt.screenWidth, rt.screenHeight);
+    // Drawn only when what it shows may have changed: an idle screen costs no drawing.
+    std::vector<std::string> captures = ScreenCapture::takeRequests();
+    std::uint64_t digest = drawnStateDigest(rt);
+    bool shotDue = !options_.screenshotsAt.empty() &&
+                   rt.unscaledTime + 1e-9 >= options_.screenshotsAt.front().first;
+    bool draw = mustDraw_ || digest != digest_ || !captures.empty() || shotDue;
+    if (draw) {
+      renderer_.render(rt.screenWidth, rt.screenHeight);
+      ++drawnFrames;
+      digest_ = digest;
+      mustDraw_ = false;
+    }
     // Captures behaviours asked for during the frame, of the frame as drawn.
-    for (const std::string& file : ScreenCapture::takeRequests()) screenshot(file);
+    for (const std::string& file : captures) screenshot(file);
     while (!options_.screenshotsAt.empty() &&
            rt.unscaledTime + 1e-9 >= options_.screenshotsAt.front().first) {
       std::string file = options_.screenshotsAt.front().second;
       options_.screenshotsAt.erase(options_.screenshotsAt.begin());
       if (screenshot(file)) note("screenshot " + file);
     }
-    if (!window_.offscreen()) {
+    if (draw && !window_.offscreen()) {
       int ww, wh, pw, ph;
       window_.sizes(ww, wh, pw, ph);
       renderer_.present(pw, ph);
       window_.swap();
     }
-    pace(rt);
+    pace(rt, draw);
   }
 
   bool screenshot(const std::string& file) override {
@@ -150,6 +175,11 @@ class DesktopBackend final : public Backend {
   void close() override {
     Url::setHeadless(true);
     if (!window_.isOpen()) return;
+    // The next start opens the window where this one was left (not a full-screen or
+    // minimised one, nor a scripted run's).
+    if (!window_.offscreen() && !window_.fullscreen() && !window_.minimized() &&
+        !options_.simulatedClock)
+      rememberWindow(window_.geometry());
     text_.close();
     audio_.close();
     renderer_.release();
@@ -201,13 +231,23 @@ class DesktopBackend final : public Backend {
     rt.post([f] { Runtime::current()->focus(f); });
   }
 
-  void pace(Runtime& rt) {
+  void pace(Runtime& rt, bool drew) {
     // A scripted run off-screen has nobody watching: it runs as fast as it can.
     if (!options_.pace || (options_.simulatedClock && window_.offscreen())) return;
     int fps = rt.targetFrameRate > 0 ? rt.targetFrameRate : 60;
     auto next = frameStart_ + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(1.0 / fps));
     auto now = Clock::now();
+    if (next > now && !drew && !window_.offscreen()) {
+      // Nothing new on the screen: wait for input or the next frame's time, whichever is first
+      // (the event stays queued for the next frame).
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+      if (ms > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) {
+        frameStart_ = Clock::now();
+        return;
+      }
+      now = Clock::now();
+    }
     if (next > now) std::this_thread::sleep_until(next);
     // Late frames start the next budget from now instead of trying to catch up.
     frameStart_ = std::max(next, now);
@@ -223,6 +263,8 @@ class DesktopBackend final : public Backend {
   DesktopAudio audio_;
   Clock::time_point last_, frameStart_ = Clock::now();
   bool paused_ = false, focused_ = true;
+  bool mustDraw_ = true;
+  std::uint64_t digest_ = 0;
 };
 
 }  // namespace
@@ -230,6 +272,8 @@ class DesktopBackend final : public Backend {
 std::unique_ptr<Backend> makeDesktopBackend(DesktopOptions options) {
   return std::make_unique<DesktopBackend>(std::move(options));
 }
+
+std::uint64_t drawnFrameCount() { return drawnFrames; }
 
 bool renderScreenshot(const std::string& file, std::string& error, bool* noContext) {
   // One hidden context for the process, made on the first screenshot of a headless run.

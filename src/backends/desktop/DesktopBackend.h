@@ -4,6 +4,7 @@
 // server still draws frames and screenshots. While it is open, links open in the system browser
 // (except in scripted runs). This header is all other code sees of it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,10 @@ struct DesktopOptions {
 // Registers the "desktop" backend (tried before headless). Call once before the app starts.
 void registerDesktopBackend(DesktopOptions options = {});
 std::unique_ptr<Backend> makeDesktopBackend(DesktopOptions options);
+
+// Frames the desktop backend has drawn in this process: it draws a frame only when what the
+// screen shows may have changed (something moved, input, the window exposed or resized).
+std::uint64_t drawnFrameCount();
 
 // Draws the runtime's current state off-screen and writes it as a PNG, for backends that draw
 // nothing (headless). False with the reason when no OpenGL 3.3 context can be made or the file

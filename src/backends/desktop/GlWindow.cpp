@@ -17,7 +17,7 @@ bool hasDisplay() {
 }  // namespace
 
 bool GlWindow::open(const char* title, int w, int h, bool fullscreen, bool hidden,
-                    std::string& error) {
+                    std::string& error, const Placer& place) {
   close();
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   if ((!forced || !*forced) && !hasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -34,7 +34,17 @@ bool GlWindow::open(const char* title, int w, int h, bool fullscreen, bool hidde
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (place) {
+    std::vector<WindowRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    WindowRect at = place(displays);
+    x = at.x, y = at.y, w = at.w, h = at.h;
+  }
+  window_ = SDL_CreateWindow(title, x, y, w, h, flags);
   if (!window_) {
     error = std::string("no window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -65,6 +75,22 @@ void GlWindow::sizes(int& ww, int& wh, int& pw, int& ph) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &pw, &ph);
   if (pw <= 0 || ph <= 0) pw = ww, ph = wh;
+}
+
+WindowRect GlWindow::geometry() const {
+  WindowRect r;
+  if (!window_) return r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
+}
+
+bool GlWindow::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool GlWindow::minimized() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }

@@ -26,6 +26,8 @@ struct BackendConfig {
   int width = 1920, height = 1080;
   double frameTime = 1.0 / 60.0;  // the simulated clock's step
   bool fullscreen = false;
+  // The size was asked for; otherwise a window may pick one that fits the display.
+  bool sizeGiven = false;
 };
 
 class Backend {

@@ -52,4 +52,10 @@ bool takeCameraImage(std::vector<std::uint8_t>& rgb, int& w, int& h, std::uint64
   return true;
 }
 
+std::uint64_t cameraImageGeneration() {
+  auto& l = latest();
+  std::lock_guard lock(l.mutex);
+  return l.generation;
+}
+
 }  // namespace el

@@ -16,5 +16,7 @@ bool hasCameraImage();
 // Copies the frame into `rgb` when it changed since `generation` (which is then updated); false
 // when there is no newer frame.
 bool takeCameraImage(std::vector<std::uint8_t>& rgb, int& w, int& h, std::uint64_t& generation);
+// Counts the frames set and cleared: a new value means a new picture to draw.
+std::uint64_t cameraImageGeneration();
 
 }  // namespace el
