@@ -11,6 +11,7 @@
 #include "learn/LearnTypes.h"
 #include "motion/MotionTypes.h"
 #include "platform/app/Application.h"
+#include "platform/app/PrintableSheet.h"
 #include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
@@ -21,6 +22,7 @@
 #include "quiz/QuizTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/ShellTypes.h"
+#include "tools/pictures/PartPictures.h"
 #include "viewer/ViewerTypes.h"
 
 namespace el::app {
@@ -113,7 +115,18 @@ bool App::start() {
 
   content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS
                                                                : options_.assets);
-  setCurrentContent(content_.get());
+ setCurrentContent(content_.get());
+  // "Print markers" draws the sheet with the cards the build made (drawn afresh without them).
+  setSheetWriter([roots = content_->roots()](const fs::path& file, std::string& error) {
+    std::string cards;
+    std::error_code ec;
+    for (const fs::path& root : roots)
+      if (fs::is_directory(root / "pictures/generated", ec)) {
+        cards = (root / "pictures/generated").string();
+        break;
+      }
+    return tools::writePrintableSheet(file.string(), error, cards);
+  });
   runtime_ = std::make_unique<Runtime>();
   runtime_->setSceneSource(content_->sceneSource());
   if (runtime_->sceneSource().buildList.empty()) {

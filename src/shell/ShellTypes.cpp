@@ -4,6 +4,7 @@
 #include "shell/Anchor.h"
 #include "shell/DisplayVersion.h"
 #include "shell/HomeScript.h"
+#include "shell/PrintMarkers.h"
 #include "shell/LocalizedText.h"
 #include "shell/MiscGameSettings.h"
 #include "shell/PersistentObject.h"
@@ -20,6 +21,7 @@ void registerShellTypes() {
   registerBehaviour<Anchor>();
   registerBehaviour<LocalizedText>();
   registerBehaviour<HomeScript>();
+  registerBehaviour<PrintMarkers>();
   registerBehaviour<MiscGameSettings>();
   registerBehaviour<DisplayVersion>();
   registerBehaviour<QuizMenu>();

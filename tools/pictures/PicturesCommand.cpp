@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "backends/vision/PictureTracker.h"
+#include "platform/app/PrintableSheet.h"
 #include "tools/pictures/PartPictures.h"
 
 namespace el::tools {
@@ -26,6 +27,7 @@ bool writePrintableSheet(const std::string& path, std::string& error,
   }
   vision::SheetOptions o;
   o.instructions = true;
+  o.title = kSheetTitle;
   return vision::renderMarkerSheet(parts, o, path, &error);
 }
 

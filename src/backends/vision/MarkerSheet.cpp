@@ -405,6 +405,7 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
   if (ext == ".pdf") {
     cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), o.pageWidthMm * kPointsPerMm,
                                                   o.pageHeightMm * kPointsPerMm);
+    if (!o.title.empty()) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, o.title.c_str());
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, kPointsPerMm, kPointsPerMm);
     for (int p = 0; p < layout.pages; ++p) {

@@ -31,6 +31,7 @@ struct SheetOptions {
   // screen, in English and Malay; the targets then start on page 2. Cut marks go around every
   // marker and card either way.
   bool instructions = false;
+  std::string title;  // the PDF's title in its document information, when not empty
 };
 
 struct SheetItem {
