@@ -5,6 +5,7 @@
 
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/camera/VirtualCameraSteering.h"
 #include "content/ContentTypes.h"
 #include "diagnostics/DiagnosticsTypes.h"
 #include "game/GameTypes.h"
@@ -73,8 +74,13 @@ bool attachCamera(const Options& o, const Backend& backend) {
   // Stepped runs analyse on one core, so nothing in them depends on how work is split; a live
   // camera gets every core.
   auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0});
-  tracker().setFeed(
-      std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser)));
+  auto feed = std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser));
+  // A script says what the camera sees; it asks for the scan scenes' own start (camera
+  // steered) when that is what it tests.
+  if (auto* steering = static_cast<camera::VirtualCameraSteering*>(feed->steerable());
+      steering && !o.script.empty())
+    steering->startOnFirstTarget = false;
+  tracker().setFeed(std::move(feed));
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include "scan/MarkerTrackableEventHandler.h"
 #include "scan/ScanAnimator.h"
 #include "scan/ScannerHandler.h"
+#include "scan/SearchingHint.h"
+#include "scan/SimulatedCameraStrip.h"
 #include "scan/SettingsPanel.h"
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
@@ -24,6 +26,8 @@ namespace el {
 
 void registerScanTypes() {
   registerBehaviour<TrackerSceneControl>();
+  registerBehaviour<SearchingHint>();
+  registerBehaviour<SimulatedCameraStrip>();
   registerBehaviour<DelayedTrackerStart>();
   registerBehaviour<TrackerAutoFocus>();
   registerBehaviour<TrackerFlashlight>();
