@@ -121,7 +121,7 @@ bool App::start() {
 
   content_ = std::make_unique<Content>(options_.assets.empty() ? ENGINELAB_SOURCE_ASSETS
                                                                : options_.assets);
- setCurrentContent(content_.get());
+  setCurrentContent(content_.get());
   // "Print markers" draws the sheet with the cards the build made (drawn afresh without them).
   setSheetWriter([roots = content_->roots()](const fs::path& file, std::string& error) {
     std::string cards;

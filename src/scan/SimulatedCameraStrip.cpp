@@ -15,8 +15,8 @@ int sheetMarkers() {
   Content* content = currentContent();
   if (!content) return 0;
   std::string error;
-  auto* catalogue = dynamic_cast<const content::PartCatalogue*>(content->asset(
-      content::PartCatalogue::kPath, refTypeOf<content::PartCatalogue>(), error));
+  auto* catalogue = dynamic_cast<const content::PartCatalogue*>(
+      content->asset(content::PartCatalogue::kPath, refTypeOf<content::PartCatalogue>(), error));
   return catalogue ? int(catalogue->parts.size()) : 0;
 }
 

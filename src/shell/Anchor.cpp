@@ -8,9 +8,9 @@
 #include "platform/store/Settings.h"
 #include "platform/tween/EaseField.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
-#include "platform/ui/Label.h"
 #include "shell/LocalizedText.h"
 #include "shell/PersistentObject.h"
 

@@ -82,7 +82,7 @@ class Anchor final : public Component {
   // A message stays longer than the short notice: it names a file to find.
   static constexpr double kNoticeMessageShown = 5.0;
   static constexpr float kNoticeMessageFontSize = 30;
-  static constexpr Vec2 kNoticeMessageSize{1100, 130};
+  static constexpr Vec2 kNoticeMessageSize{900, 130};
 
  private:
   Task StartUp();
@@ -101,7 +101,7 @@ class Anchor final : public Component {
   std::string noticeEnglish_, noticeMalay_;
   float noticeFontSize_ = 0;
   Vec2 noticeSize_{};  // the sidebar and the buttons are shown, or on their way in
-  Vec2 laidOutFor_{};       // the canvas size bgWidth and rightPad were taken for
+  Vec2 laidOutFor_{};  // the canvas size bgWidth and rightPad were taken for
 };
 
 }  // namespace el

@@ -1,13 +1,12 @@
 // Saving the printable sheet: where the documents folder is, and that a file of the same name
 // that is not one of our sheets is never written over.
-#include "platform/app/PrintableSheet.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/app/PrintableSheet.h"
 #include "support/TestFolder.h"
 
 namespace fs = std::filesystem;

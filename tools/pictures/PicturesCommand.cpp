@@ -16,8 +16,7 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-bool writePrintableSheet(const std::string& path, std::string& error,
-                         const std::string& cardsDir) {
+bool writePrintableSheet(const std::string& path, std::string& error, const std::string& cardsDir) {
   std::vector<vision::SheetPart> parts;
   if (!cardsDir.empty()) {
     for (const EnginePart& p : engineParts())

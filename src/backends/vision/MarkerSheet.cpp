@@ -204,7 +204,8 @@ void drawInstructions(cairo_t* cr, const SheetOptions& o, const SheetLayout& lay
         "the print dialog.",
         "Check the size: the ruler below measures 100 mm, and the black square of every marker " +
             std::string(size) + ".",
-        "Pages " + markers + ": coded markers, for \"Scan Markers\" and \"Scan Dual\" (\"Scan "
+        "Pages " + markers +
+            ": coded markers, for \"Scan Markers\" and \"Scan Dual\" (\"Scan "
             "v3\" finds them too).",
         "Pages " + cards + ": picture cards, for \"Scan v3\" and \"Scan Dual\".",
         "Cut along the marks at the corners of every marker and card; keep the white border of a "
@@ -215,7 +216,8 @@ void drawInstructions(cairo_t* cr, const SheetOptions& o, const SheetLayout& lay
         "dialog cetak.",
         "Semak saiznya: pembaris di bawah berukuran 100 mm, dan segi empat hitam setiap penanda " +
             std::string(size) + ".",
-        "Halaman " + markers + ": penanda berkod, untuk \"Scan Markers\" dan \"Scan Dual\" "
+        "Halaman " + markers +
+            ": penanda berkod, untuk \"Scan Markers\" dan \"Scan Dual\" "
             "(\"Scan v3\" juga mengenalinya).",
         "Halaman " + cards + ": kad gambar, untuk \"Scan v3\" dan \"Scan Dual\".",
         "Gunting mengikut tanda potong di setiap penjuru penanda dan kad; kekalkan sempadan "
@@ -296,7 +298,9 @@ void drawPage(cairo_t* cr, const std::vector<SheetPart>& parts, const SheetOptio
     if (it.kind == SheetItem::Marker) {
       drawMarker(cr, part.id, it);
       float m = it.width / kMarkerCodeCells * kMarkerMarginCells;
-      drawCutMarks(cr, it.x - m, it.y - m, it.x + it.width + m, it.y + it.height + m);
+      // The name is cut out with its marker, below the white margin the detector needs.
+      drawCutMarks(cr, it.x - m, it.y - m, it.x + it.width + m,
+                   it.y + it.height + m + kLabelMm - 1);
       drawLabel(cr, part, it.x + it.width / 2, it.y + it.height + m);
     } else {
       cairo_surface_t* s = pictureSurface(part);
@@ -350,10 +354,9 @@ SheetLayout layoutMarkerSheet(const std::vector<SheetPart>& parts, const SheetOp
         ++page;
         y = top;
       }
-      float x = std::max(o.pageMarginMm,
-                         (o.pageWidthMm - o.pictureWidthMm - kCardLabelStripMm) / 2);
-      layout.items.push_back(
-          {SheetItem::Picture, parts[i].id, page, x, y, o.pictureWidthMm, h, i});
+      float x =
+          std::max(o.pageMarginMm, (o.pageWidthMm - o.pictureWidthMm - kCardLabelStripMm) / 2);
+      layout.items.push_back({SheetItem::Picture, parts[i].id, page, x, y, o.pictureWidthMm, h, i});
       y += h + kCardGapMm;
       pageUsed = true;
     }
@@ -405,7 +408,8 @@ bool renderMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& 
   if (ext == ".pdf") {
     cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), o.pageWidthMm * kPointsPerMm,
                                                   o.pageHeightMm * kPointsPerMm);
-    if (!o.title.empty()) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, o.title.c_str());
+    if (!o.title.empty())
+      cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, o.title.c_str());
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, kPointsPerMm, kPointsPerMm);
     for (int p = 0; p < layout.pages; ++p) {

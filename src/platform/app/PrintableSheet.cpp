@@ -56,8 +56,8 @@ fs::path documentsFolder() {
   std::string home = env("HOME");
   if (home.empty()) return {};
   std::string config = env("XDG_CONFIG_HOME");
-  fs::path dirs = (config.empty() ? fs::path(home) / ".config" : fs::path(config)) /
-                  "user-dirs.dirs";
+  fs::path dirs =
+      (config.empty() ? fs::path(home) / ".config" : fs::path(config)) / "user-dirs.dirs";
   if (std::string d = fromUserDirs(dirs, home); !d.empty()) return d;
   if (std::string d = env("XDG_DOCUMENTS_DIR"); !d.empty() && d.front() == '/') return d;
   return fs::path(home) / "Documents";

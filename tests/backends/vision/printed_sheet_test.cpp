@@ -58,8 +58,8 @@ class PrintedSheet : public ::testing::Test {
   Image page(int number, int dpi) {
     fs::path stem = dir_ / ("page" + std::to_string(number) + "-" + std::to_string(dpi));
     std::string cmd = "pdftoppm -gray -png -r " + std::to_string(dpi) + " -f " +
-                      std::to_string(number) + " -l " + std::to_string(number) +
-                      " -singlefile '" + pdf_.string() + "' '" + stem.string() + "'";
+                      std::to_string(number) + " -l " + std::to_string(number) + " -singlefile '" +
+                      pdf_.string() + "' '" + stem.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return readImageFile(stem.string() + ".png", 1).image;
   }
