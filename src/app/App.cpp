@@ -61,10 +61,10 @@ bool attachCamera(const Options& o, const Backend& backend) {
     return false;
   }
   Log::info("Camera: " + source->description());
-  // Without a script to steer it, the virtual camera is held over the sheet's first page.
+  // Without a script, the virtual camera is held in the hand; each scan scene's strip points it
+  // at the scene's first target (SimulatedCameraStrip).
   if (auto* v = dynamic_cast<camera::VirtualCameraSource*>(source.get()); v && o.script.empty()) {
     camera::VirtualView view;
-    view.page = 1;
     view.distance = 0.35f;
     view.moving = true;
     v->setView(view);
@@ -77,7 +77,7 @@ bool attachCamera(const Options& o, const Backend& backend) {
   auto feed = std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser));
   // A script says what the camera sees; it asks for the scan scenes' own start (camera
   // steered) when that is what it tests.
-  if (auto* steering = static_cast<camera::VirtualCameraSteering*>(feed->steerable());
+  if (auto* steering = dynamic_cast<camera::VirtualCameraSteering*>(feed->steerable());
       steering && !o.script.empty())
     steering->startOnFirstTarget = false;
   tracker().setFeed(std::move(feed));

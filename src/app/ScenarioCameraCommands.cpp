@@ -232,8 +232,9 @@ void registerCameraCommands() {
         camera::VirtualCameraSource* cam = virtualCamera(f);
         if (!cam) return false;
         auto* feed = dynamic_cast<camera::CameraFeed*>(&tracker().feed());
-        auto* steering = static_cast<camera::VirtualCameraSteering*>(feed->steerable());
-        steering->startOnFirstTarget = true;
+        auto* steering =
+            feed ? dynamic_cast<camera::VirtualCameraSteering*>(feed->steerable()) : nullptr;
+        if (steering) steering->startOnFirstTarget = true;
         return true;
       },
       "camera steered: the scan scenes loaded from now on start the virtual camera on their "
