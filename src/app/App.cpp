@@ -5,12 +5,14 @@
 
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/camera/VirtualCameraSteering.h"
 #include "content/ContentTypes.h"
 #include "diagnostics/DiagnosticsTypes.h"
 #include "game/GameTypes.h"
 #include "learn/LearnTypes.h"
 #include "motion/MotionTypes.h"
 #include "platform/app/Application.h"
+#include "platform/app/PrintableSheet.h"
 #include "platform/app/Url.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/ar/Tracker.h"
@@ -21,6 +23,7 @@
 #include "quiz/QuizTypes.h"
 #include "scan/ScanTypes.h"
 #include "shell/ShellTypes.h"
+#include "tools/pictures/PartPictures.h"
 #include "viewer/ViewerTypes.h"
 
 namespace el::app {
@@ -58,10 +61,10 @@ bool attachCamera(const Options& o, const Backend& backend) {
     return false;
   }
   Log::info("Camera: " + source->description());
-  // Without a script to steer it, the virtual camera is held over the sheet's first page.
+  // Without a script, the virtual camera is held in the hand; each scan scene's strip points it
+  // at the scene's first target (SimulatedCameraStrip).
   if (auto* v = dynamic_cast<camera::VirtualCameraSource*>(source.get()); v && o.script.empty()) {
     camera::VirtualView view;
-    view.page = 1;
     view.distance = 0.35f;
     view.moving = true;
     v->setView(view);
@@ -71,8 +74,13 @@ bool attachCamera(const Options& o, const Backend& backend) {
   // Stepped runs analyse on one core, so nothing in them depends on how work is split; a live
   // camera gets every core.
   auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0});
-  tracker().setFeed(
-      std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser)));
+  auto feed = std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser));
+  // A script says what the camera sees; it asks for the scan scenes' own start (camera
+  // steered) when that is what it tests.
+  if (auto* steering = dynamic_cast<camera::VirtualCameraSteering*>(feed->steerable());
+      steering && !o.script.empty())
+    steering->startOnFirstTarget = false;
+  tracker().setFeed(std::move(feed));
   return true;
 }
 
@@ -133,6 +141,17 @@ bool App::start() {
       from += (from.empty() ? "" : ", then ") + r.string();
     Log::info("Content: " + from);
   }
+  // "Print markers" draws the sheet with the cards the build made (drawn afresh without them).
+  setSheetWriter([roots = content_->roots()](const fs::path& file, std::string& error) {
+    std::string cards;
+    std::error_code ec;
+    for (const fs::path& root : roots)
+      if (fs::is_directory(root / "pictures/generated", ec)) {
+        cards = (root / "pictures/generated").string();
+        break;
+      }
+    return tools::writePrintableSheet(file.string(), error, cards);
+  });
   runtime_ = std::make_unique<Runtime>();
   runtime_->setSceneSource(content_->sceneSource());
   if (runtime_->sceneSource().buildList.empty()) {

@@ -415,6 +415,24 @@ void registerArCommands() {
       },
       "expect url \"URL\"|none: the URL asked to open last (headless runs log it and open "
       "nothing)");
+
+  R::addCommand(
+      "expect opened",
+      [](R&, A a, std::string& f) {
+        if (!argCount(a, 1, 1, "expect opened \"END\"|none", f)) return false;
+        const auto& all = Url::fileRequests();
+        if (!a[0].quoted && a[0].text == "none") {
+          if (all.empty()) return true;
+          f = "expected no file opened, found \"" + all.back() + "\"";
+          return false;
+        }
+        if (!all.empty() && all.back().ends_with("/" + a[0].text)) return true;
+        f = "expected a file ending in \"" + a[0].text + "\" opened last, found " +
+            (all.empty() ? "none" : "\"" + all.back() + "\"");
+        return false;
+      },
+      "expect opened \"END\"|none: the file asked to open last ends in END (a file name, "
+      "or folders and a file name); headless runs log it and open nothing");
 }
 
 }  // namespace el::app

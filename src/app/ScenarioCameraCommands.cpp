@@ -13,6 +13,7 @@
 #include "app/ScenarioRunner.h"
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/camera/VirtualCameraSteering.h"
 #include "backends/vision/Markers.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
@@ -220,6 +221,41 @@ void registerCameraCommands() {
       },
       "camera hide marker ID | picture \"NAME\" | all: the virtual camera looks away from it "
       "(all: from everything, at an empty page)");
+
+  R::addCommand(
+      "camera steered",
+      [](R&, A a, std::string& f) {
+        if (!a.empty()) {
+          f = "expected: camera steered";
+          return false;
+        }
+        camera::VirtualCameraSource* cam = virtualCamera(f);
+        if (!cam) return false;
+        auto* feed = dynamic_cast<camera::CameraFeed*>(&tracker().feed());
+        auto* steering =
+            feed ? dynamic_cast<camera::VirtualCameraSteering*>(feed->steerable()) : nullptr;
+        if (steering) steering->startOnFirstTarget = true;
+        return true;
+      },
+      "camera steered: the scan scenes loaded from now on start the virtual camera on their "
+      "first target, as for a learner (scripts otherwise start it on nothing)");
+
+  R::addCommand(
+      "expect camera",
+      [](R&, A a, std::string& f) {
+        if (a.size() != 1 || !a[0].quoted) {
+          f = "expected: expect camera \"WHAT\"";
+          return false;
+        }
+        auto* feed = dynamic_cast<camera::CameraFeed*>(&tracker().feed());
+        SteerableCamera* cam = feed ? feed->steerable() : nullptr;
+        std::string now = cam ? cam->showing() : "no simulated camera";
+        if (now == a[0].text) return true;
+        f = "the camera looks at " + now + ", not at " + a[0].text;
+        return false;
+      },
+      "expect camera \"WHAT\": what the simulated camera looks at (\"picture NAME\", \"marker "
+      "ID\", \"page N\", \"nothing\")");
 
   auto motion = [](bool moving) {
     return [moving](R&, A a, std::string& f) {

@@ -16,7 +16,9 @@
 #include "scan/RaycasterActivator.h"
 #include "scan/ScanAnimator.h"
 #include "scan/ScannerHandler.h"
+#include "scan/SearchingHint.h"
 #include "scan/SettingsPanel.h"
+#include "scan/SimulatedCameraStrip.h"
 #include "scan/SubcomponentPanel.h"
 #include "scan/SubcomponentSelector.h"
 #include "scan/TrackerAutoFocus.h"
@@ -28,6 +30,8 @@ namespace el {
 
 void registerScanTypes() {
   registerBehaviour<TrackerSceneControl>();
+  registerBehaviour<SearchingHint>();
+  registerBehaviour<SimulatedCameraStrip>();
   registerBehaviour<DelayedTrackerStart>();
   registerBehaviour<TrackerAutoFocus>();
   registerBehaviour<TrackerFlashlight>();

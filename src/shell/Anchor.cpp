@@ -8,8 +8,10 @@
 #include "platform/store/Settings.h"
 #include "platform/tween/EaseField.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
+#include "shell/LocalizedText.h"
 #include "shell/PersistentObject.h"
 
 namespace el {
@@ -284,7 +286,36 @@ void Anchor::layOut() {
     bg->setAnchoredPosition({at.x - (bgWidth - oldWidth), at.y});
 }
 
+void Anchor::setNoticeText(const std::string& english, const std::string& malay, bool message) {
+  if (!notice) return;
+  Node* labelNode = notice->node()->find("Label");
+  auto* text = labelNode ? labelNode->getComponent<LocalizedText>() : nullptr;
+  auto* label = labelNode ? labelNode->getComponent<Label>() : nullptr;
+  if (!text || !label) return;
+  if (!noticeSaved_) {
+    noticeSaved_ = true;
+    noticeEnglish_ = text->english;
+    noticeMalay_ = text->malay;
+    noticeFontSize_ = label->fontSize;
+    noticeSize_ = notice->sizeDelta();
+  }
+  label->fontSize = message ? kNoticeMessageFontSize : noticeFontSize_;
+  notice->setSizeDelta(message ? kNoticeMessageSize : noticeSize_);
+  text->set(message ? english : noticeEnglish_, message ? malay : noticeMalay_);
+  noticeShowsMessage_ = message;
+}
+
+void Anchor::ShowNoticeText(const std::string& english, const std::string& malay) {
+  setNoticeText(english, malay, true);
+  showNoticePanel();
+}
+
 void Anchor::ShowNotice() {
+  if (noticeSaved_) setNoticeText({}, {}, false);
+  showNoticePanel();
+}
+
+void Anchor::showNoticePanel() {
   if (!notice) return;
   Node* n = notice->node();
   auto* group = n->getComponent<CanvasGroup>();
@@ -292,7 +323,9 @@ void Anchor::ShowNotice() {
   if (!group) return;
   tweens().kill(group);
   group->alpha = 1;
-  tweenFade(group, 0, kNoticeFade).setDelay(kNoticeShown).onComplete([n] { n->setActive(false); });
+  tweenFade(group, 0, kNoticeFade)
+      .setDelay(noticeShowsMessage_ ? kNoticeMessageShown : kNoticeShown)
+      .onComplete([n] { n->setActive(false); });
 }
 
 bool Anchor::LoadSceneOrNotice(const std::string& sceneName, const Node* context) {

@@ -72,6 +72,9 @@ class Anchor final : public Component {
   void ExitApp();
   // Shows `notice` at once and fades it out after kNoticeShown seconds.
   void ShowNotice();
+  // The notice with a message of its own (a longer one: it is shown wider, in a smaller font),
+  // in the language that applies. The next ShowNotice() shows its own text again.
+  void ShowNoticeText(const std::string& english, const std::string& malay);
   void AskToQuit();
   void CloseQuitConfirm();
   // Opens `sceneName` at once when it exists; otherwise logs it and shows the notice (through the
@@ -80,6 +83,10 @@ class Anchor final : public Component {
 
   static constexpr double kNoticeShown = 2.0;
   static constexpr double kNoticeFade = 0.5;
+  // A message stays longer than the short notice: it names a file to find.
+  static constexpr double kNoticeMessageShown = 5.0;
+  static constexpr float kNoticeMessageFontSize = 30;
+  static constexpr Vec2 kNoticeMessageSize{900, 130};
 
  private:
   Task StartUp();
@@ -89,8 +96,16 @@ class Anchor final : public Component {
   float homeLogoY(float height) const;
   void layOut();
 
-  bool homeShown_ = false;  // the sidebar and the buttons are shown, or on their way in
-  Vec2 laidOutFor_{};       // the canvas size bgWidth and rightPad were taken for
+  void showNoticePanel();
+  void setNoticeText(const std::string& english, const std::string& malay, bool message);
+
+  bool homeShown_ = false;
+  // The notice as the scene made it, put back after a message.
+  bool noticeSaved_ = false, noticeShowsMessage_ = false;
+  std::string noticeEnglish_, noticeMalay_;
+  float noticeFontSize_ = 0;
+  Vec2 noticeSize_{};  // the sidebar and the buttons are shown, or on their way in
+  Vec2 laidOutFor_{};  // the canvas size bgWidth and rightPad were taken for
 };
 
 }  // namespace el

@@ -21,6 +21,12 @@ class LocalizedText final : public Component {
     f("english", english);
     f("malay", malay);
   }
+  // New texts, shown at once in the language that applies.
+  void set(std::string englishText, std::string malayText) {
+    english = std::move(englishText);
+    malay = std::move(malayText);
+    apply(true);
+  }
   void onEnable() override { apply(true); }
   void onFrame() override { apply(false); }
 

@@ -7,6 +7,7 @@
 #include "shell/LocalizedText.h"
 #include "shell/MiscGameSettings.h"
 #include "shell/PersistentObject.h"
+#include "shell/PrintMarkers.h"
 #include "shell/QuizMenu.h"
 #include "shell/ResizeTracker.h"
 #include "shell/SceneHelper.h"
@@ -20,6 +21,7 @@ void registerShellTypes() {
   registerBehaviour<Anchor>();
   registerBehaviour<LocalizedText>();
   registerBehaviour<HomeScript>();
+  registerBehaviour<PrintMarkers>();
   registerBehaviour<MiscGameSettings>();
   registerBehaviour<DisplayVersion>();
   registerBehaviour<QuizMenu>();

@@ -10,6 +10,7 @@
 
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
+#include "support/TestFolder.h"
 
 namespace el {
 namespace {
@@ -161,6 +162,53 @@ TEST_F(UrlOpenTest, PagesTheBuildMakesOpenFromItsFolderAfterTheContent) {
   setCurrentContent(&shippedOnly);
   EXPECT_FALSE(Url::open("asset://about.html")) << "without the build's folder it is not there";
   setCurrentContent(nullptr);
+}
+
+}  // namespace
+}  // namespace el
+
+namespace el {
+namespace {
+
+class FileOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::setEcho(false);
+    Url::clearRequests();
+    Url::setLauncher([this](const std::vector<std::string>& argv) {
+      runs.push_back(argv);
+      return true;
+    });
+    dir = el::testing::freshTestFolder();
+  }
+  void TearDown() override {
+    Url::setLauncher({});
+    Url::setHeadless(true);
+    Url::clearRequests();
+    std::filesystem::remove_all(dir);
+  }
+  std::vector<std::vector<std::string>> runs;
+  std::filesystem::path dir;
+};
+
+TEST_F(FileOpenTest, OpensAnExistingFileByItsAbsolutePathAsOneArgument) {
+  // A name a shell would split or expand, and one that looks like an option.
+  std::filesystem::path file = dir / "-x; rm $(y) markers.pdf";
+  std::ofstream(file) << "%PDF-";
+  Url::setHeadless(false);
+  ASSERT_TRUE(Url::openFile(file));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", file.string()}));
+  EXPECT_EQ(Url::fileRequests().back(), file.string());
+  // Missing files and folders are not handed to the opener.
+  EXPECT_FALSE(Url::openFile(dir / "missing.pdf"));
+  EXPECT_FALSE(Url::openFile(dir));
+  EXPECT_EQ(runs.size(), 1u);
+  // Headless: recorded, nothing run.
+  Url::setHeadless(true);
+  EXPECT_TRUE(Url::openFile(file));
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Url::fileRequests().size(), 2u);
 }
 
 }  // namespace

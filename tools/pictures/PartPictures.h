@@ -37,6 +37,12 @@ bool writePartPictures(const std::string& dir, std::ostream& out, std::ostream& 
 // The parts with their cards in memory, for the sheet and the virtual camera.
 std::vector<vision::SheetPart> enginePartSheetParts();
 
+// The sheet a learner prints: a first page of instructions, then every marker and card, with
+// cut marks. The cards are read from `cardsDir` when given, else drawn. False with `error` set
+// when it cannot be written.
+bool writePrintableSheet(const std::string& path, std::string& error,
+                         const std::string& cardsDir = {});
+
 // `pictures generate DIR` (writes the cards), `pictures sheet FILE.pdf|FILE.png [DIR]` (the
 // printable sheet, pictures read from DIR when given, drawn otherwise), `pictures rate FILE...`
 // (feature richness of pictures). Returns the exit status: 0 done, 1 failed, 2 bad usage.

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "backends/vision/PictureTracker.h"
+#include "platform/app/PrintableSheet.h"
 #include "tools/pictures/PartPictures.h"
 
 namespace el::tools {
@@ -15,6 +16,20 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+bool writePrintableSheet(const std::string& path, std::string& error, const std::string& cardsDir) {
+  std::vector<vision::SheetPart> parts;
+  if (!cardsDir.empty()) {
+    for (const EnginePart& p : engineParts())
+      parts.push_back({p.id, p.english, p.malay, cardsDir + "/" + p.file, {}});
+  } else {
+    parts = enginePartSheetParts();
+  }
+  vision::SheetOptions o;
+  o.instructions = true;
+  o.title = kSheetTitle;
+  return vision::renderMarkerSheet(parts, o, path, &error);
+}
+
 int runPicturesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kUsage;
@@ -23,15 +38,8 @@ int runPicturesCommand(const std::vector<std::string>& args, std::ostream& out, 
   const std::string& cmd = args[0];
   if (cmd == "generate" && args.size() == 2) return writePartPictures(args[1], out, err) ? 0 : 1;
   if (cmd == "sheet" && (args.size() == 2 || args.size() == 3)) {
-    std::vector<vision::SheetPart> parts;
-    if (args.size() == 3) {
-      for (const EnginePart& p : engineParts())
-        parts.push_back({p.id, p.english, p.malay, args[2] + "/" + p.file, {}});
-    } else {
-      parts = enginePartSheetParts();
-    }
     std::string error;
-    if (!vision::renderMarkerSheet(parts, {}, args[1], &error)) {
+    if (!writePrintableSheet(args[1], error, args.size() == 3 ? args[2] : std::string())) {
       err << error << "\n";
       return 1;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/camera/VirtualCameraSteering.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -70,6 +71,13 @@ CameraFeed::~CameraFeed() {
 
 VirtualCameraSource* CameraFeed::virtualCamera() {
   return dynamic_cast<VirtualCameraSource*>(source_.get());
+}
+
+SteerableCamera* CameraFeed::steerable() {
+  VirtualCameraSource* cam = virtualCamera();
+  if (!cam) return nullptr;
+  if (!steering_) steering_ = std::make_unique<VirtualCameraSteering>(*cam);
+  return steering_.get();
 }
 
 double CameraFeed::now() const { return options_.clock ? options_.clock() : Time::unscaledTime(); }

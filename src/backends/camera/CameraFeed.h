@@ -35,6 +35,7 @@
 namespace el::camera {
 
 class VirtualCameraSource;
+class VirtualCameraSteering;
 
 struct CameraFeedOptions {
   bool stepped = false;
@@ -71,6 +72,7 @@ class CameraFeed final : public TrackerFeed {
   void update() override;
   bool setFocusMode(FocusMode mode) override;
   bool setTorch(bool on) override;
+  SteerableCamera* steerable() override;
 
   CameraSource& source() { return *source_; }
   // The source when it is the virtual camera, else null.
@@ -111,6 +113,7 @@ class CameraFeed final : public TrackerFeed {
   CameraFeedOptions options_;
   std::unique_ptr<CameraSource> source_;
   std::unique_ptr<FrameAnalyser> analyser_;
+  std::unique_ptr<VirtualCameraSteering> steering_;  // made when first asked, virtual only
 
   // ---- main thread
   TargetSpec spec_;

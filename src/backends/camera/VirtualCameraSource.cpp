@@ -39,6 +39,7 @@ struct VirtualCameraSource::Impl {
   VirtualView builtFor;
   TargetSpec builtSpec;
   bool built = false;
+  int sheetParts = 0;  // of the view being built
   // Board item index -> what the view calls it.
   std::vector<VirtualView::Item> itemNames;
 
@@ -129,7 +130,7 @@ struct VirtualCameraSource::Impl {
   // A page of the printable sheet of the scene's parts: part n has marker n and picture n.
   vision::Board page(int number) {
     std::vector<vision::SheetPart> parts;
-    int n = std::max<int>(int(wanted.pictures.size()), wanted.markerCount);
+    int n = std::max({int(wanted.pictures.size()), wanted.markerCount, sheetParts});
     for (int i = 0; i < n; ++i) {
       vision::SheetPart p;
       p.id = i + 1;
@@ -144,6 +145,7 @@ struct VirtualCameraSource::Impl {
     }
     vision::SheetOptions o;
     o.markerSizeMm = wanted.markerSize * 1000;
+    o.instructions = true;  // page numbers as printed
     if (parts.empty() || number > vision::layoutMarkerSheet(parts, o).pages) return blankPage();
     vision::Board b = vision::sheetBoard(parts, o, number - 1, kPixelsPerMm);
     itemNames.clear();
@@ -163,8 +165,10 @@ struct VirtualCameraSource::Impl {
 
   void build(const VirtualView& view, std::uint64_t seed) {
     bool sameBoard = built && builtSpec == wanted && builtFor.page == view.page &&
+                     builtFor.sheetParts == view.sheetParts &&
                      (view.page > 0 || builtFor.items == view.items);
     if (sameBoard) return;
+    sheetParts = view.sheetParts;
     vision::Board b = view.page > 0 ? page(view.page) : cards(view.items);
     if (b.items.empty()) itemNames.clear();
     cam = std::make_unique<vision::VirtualCamera>(std::move(b), seed);

@@ -29,6 +29,9 @@ struct VirtualView {
   float distance = 0.4f;    // metres from the camera to the middle of what is shown
   float tiltDeg = 0;        // view axis against the page's normal
   bool moving = false;      // hand-held sway and motion blur, else held still
+  // Parts on the sheet a page view shows, when the scene's targets give fewer (a scene of coded
+  // markers only has no pictures to count).
+  int sheetParts = 0;
   bool operator==(const VirtualView&) const = default;
 };
 

@@ -27,6 +27,11 @@ struct SheetOptions {
   float markerSizeMm = 50;
   float pictureWidthMm = 180;  // as wide as the picture targets of the scan scenes
   bool markers = true, pictures = true;
+  // A first page telling how to print and cut the sheet and which pages serve which scan
+  // screen, in English and Malay; the targets then start on page 2. Cut marks go around every
+  // marker and card either way.
+  bool instructions = false;
+  std::string title;  // the PDF's title in its document information, when not empty
 };
 
 struct SheetItem {
@@ -43,6 +48,15 @@ struct SheetItem {
 struct SheetLayout {
   int pages = 0;
   std::vector<SheetItem> items;
+  // The pages (zero-based, first and last) holding markers and pictures; -1 when none.
+  int firstMarkerPage() const { return firstPage(SheetItem::Marker); }
+  int lastMarkerPage() const { return lastPage(SheetItem::Marker); }
+  int firstPicturePage() const { return firstPage(SheetItem::Picture); }
+  int lastPicturePage() const { return lastPage(SheetItem::Picture); }
+
+ private:
+  int firstPage(SheetItem::Kind kind) const;
+  int lastPage(SheetItem::Kind kind) const;
 };
 
 SheetLayout layoutMarkerSheet(const std::vector<SheetPart>& parts, const SheetOptions& options);

@@ -48,6 +48,7 @@ struct State {
   bool headless = true;
   Url::Launcher launcher;
   std::vector<std::string> requests;
+  std::vector<std::string> fileRequests;
 };
 State& st() {
   static State s;
@@ -183,7 +184,30 @@ void Url::setHeadless(bool headless) { st().headless = headless; }
 bool Url::headless() { return st().headless; }
 void Url::setLauncher(Launcher launcher) { st().launcher = std::move(launcher); }
 const std::vector<std::string>& Url::requests() { return st().requests; }
-void Url::clearRequests() { st().requests.clear(); }
+void Url::clearRequests() {
+  st().requests.clear();
+  st().fileRequests.clear();
+}
+const std::vector<std::string>& Url::fileRequests() { return st().fileRequests; }
+
+bool Url::openFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(file, ec);
+  // Absolute, so it starts with '/' and the opener never takes it for an option.
+  if (ec || !std::filesystem::is_regular_file(abs, ec)) {
+    Log::warning("Not opening \"" + file.string() + "\": no such file");
+    return false;
+  }
+  st().fileRequests.push_back(abs.string());
+  if (st().headless) {
+    Log::info("Open file (headless, not opened): " + abs.string());
+    return true;
+  }
+  std::vector<std::string> argv{"xdg-open", abs.string()};
+  bool ok = st().launcher ? st().launcher(argv) : spawnDetached(argv);
+  if (!ok) Log::warning("No program could be started to open " + abs.string());
+  return ok;
+}
 
 bool Url::open(std::string_view url) {
   const std::string asked(url);

@@ -29,6 +29,13 @@ class Url {
   // Opens the URL (or, headless, logs it); false when it is refused or cannot be opened.
   static bool open(std::string_view url);
 
+  // Opens a file of ours (the printed sheet) with the desktop's program for it: xdg-open with
+  // the absolute path as its one argument. Only an existing regular file is opened; headless,
+  // the request is logged and recorded, not opened.
+  static bool openFile(const std::filesystem::path& file);
+  // Every file asked to open so far, as absolute paths, oldest first.
+  static const std::vector<std::string>& fileRequests();
+
   // What runs a program: gets the argument vector (argv[0] is the program); true when started.
   // The default forks and executes it, without a shell; tests put their own.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;

@@ -57,6 +57,8 @@ class DevicePoseTracker {
 };
 
 // A source of recognitions. Implementations call the Tracker's observe* functions.
+class SteerableCamera;
+
 class TrackerFeed {
  public:
   virtual ~TrackerFeed() = default;
@@ -70,6 +72,8 @@ class TrackerFeed {
   // Device requests; false when the device cannot do it (the request is ignored).
   virtual bool setFocusMode(FocusMode) { return false; }
   virtual bool setTorch(bool) { return false; }
+  // The camera the learner can point from the screen, when it is a simulated one; else null.
+  virtual SteerableCamera* steerable() { return nullptr; }
 };
 
 class ScriptedTrackerFeed;

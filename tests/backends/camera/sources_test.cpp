@@ -185,7 +185,11 @@ TEST(VirtualCamera, ShowsWhatItIsToldAndRendersTheSameFramesAgain) {
   EXPECT_EQ(cam.lastTruth()[0].item.id, 5);
 
   VirtualView v = cam.view();
-  v.page = 1;
+  v.page = 1;  // numbered as printed: the instructions, no target on it
+  cam.setView(v);
+  ASSERT_TRUE(cam.read(0, b));
+  EXPECT_TRUE(cam.lastTruth().empty());
+  v.page = 2;
   cam.setView(v);
   ASSERT_TRUE(cam.read(0, b));
   EXPECT_GE(cam.lastTruth().size(), 6u) << "a page of the sheet holds many markers";

@@ -31,7 +31,11 @@ TEST(Sheet, LayoutKeepsMarkersBigWithTheirMarginsOnThePage) {
     float m = a.kind == SheetItem::Marker ? margin : 0;
     EXPECT_GE(a.x - m, o.pageMarginMm - 0.01f);
     EXPECT_LE(a.x + a.width + m, o.pageWidthMm - o.pageMarginMm + 0.01f);
-    EXPECT_LE(a.y + a.height + m, o.pageHeightMm - o.pageMarginMm + 0.01f);
+    // Two 18 cm cards fit a page only with 5 mm below the second (still inside what printers
+    // print); markers keep the page's margin.
+    float bottom = a.kind == SheetItem::Marker ? o.pageMarginMm : 5;
+    EXPECT_LE(a.y + a.height + m, o.pageHeightMm - bottom + 0.01f);
+    EXPECT_GE(a.y - m, 5.0f);
     for (size_t j = i + 1; j < layout.items.size(); ++j) {
       const SheetItem& b = layout.items[j];
       if (a.page != b.page) continue;
