@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/video/VideoClip.h"
+#include "support/TestFolder.h"
 
 namespace el {
 namespace {
@@ -23,8 +24,7 @@ class VideoLanguageTest : public ::testing::Test {
     registerPlatformTypes();
     Log::setEcho(false);
     Log::clear();
-    dir = fs::path(::testing::TempDir()) / "video_language";
-    fs::remove_all(dir);
+    dir = testing::freshTestFolder();
     // Shipped: the English clips and one Malay clip; generated: the other Malay clips, one of
     // them also shipped (the shipped one wins) and one empty.
     put("assets/videos/piston.mp4");
