@@ -27,6 +27,8 @@ int captionLanguage(const Node* context) {
   return Prefs::GetInt("language", 0) > 0 ? 1 : 0;
 }
 
+std::string languageFolder(int language) { return language == 1 ? "ms" : ""; }
+
 const Captions* shippedCaptions() {
   Content* content = currentContent();
   if (!content) return nullptr;

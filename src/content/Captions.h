@@ -47,6 +47,10 @@ class Captions final : public Asset {
 // sets one (a Malay overlay scene), else the learner's stored choice.
 int captionLanguage(const Node* context);
 
+// The folder beside the English content that holds what was made for `language` (spoken or
+// filmed in it): "ms" for Malay, empty for English, whose content needs no folder of its own.
+std::string languageFolder(int language);
+
 // `english` in the caption language near `context`, from the shipped table.
 std::string localizedCaption(const Node* context, const std::string& english);
 

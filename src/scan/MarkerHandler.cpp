@@ -5,6 +5,7 @@
 #include "content/Captions.h"
 #include "learn/VOToggle.h"
 #include "platform/ar/Tracker.h"
+#include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/BackKey.h"
@@ -288,7 +289,11 @@ void MarkerHandler::ShowVideo() {
   if (videoPlayerScript && videoPlayerScript->videoRender)
     videoPlayerScript->videoRender->setActive(true);
   if (ARCamera) ARCamera->setEnabled(false);
-  videoPlayback = startTask(PlayVideo(part->video.get()));
+  // The clip made in the scene's language when the build made one, else the part's own.
+  const VideoClip* clip = part->video.get();
+  if (Content* c = currentContent())
+    clip = videoClipInLanguage(*c, clip, content::languageFolder(content::captionLanguage(node())));
+  videoPlayback = startTask(PlayVideo(clip));
   if (videoPlayer && videoPlayer->hasError()) videoPlayback = 0;
 }
 

@@ -295,7 +295,9 @@ const std::vector<EnginePart>& engineParts() {
   return parts;
 }
 
-vision::Image drawPartCard(const EnginePart& part, unsigned seed, int width, int height) {
+namespace {
+vision::Image drawCard(const EnginePart& part, const char* title, unsigned seed, int width,
+                       int height) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(s);
   double w = width, h = height;
@@ -328,14 +330,18 @@ vision::Image drawPartCard(const EnginePart& part, unsigned seed, int width, int
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 40);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, part.english, &e);
+  cairo_text_extents(cr, title, &e);
+  if (e.width > w - 80) {  // a long title is set smaller rather than cut off at the edges
+    cairo_set_font_size(cr, 40 * (w - 80) / e.width);
+    cairo_text_extents(cr, title, &e);
+  }
   double bw = e.width + 40, bx = (w - bw) / 2, by = h * 0.12;
   cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
   cairo_rectangle(cr, bx, by, bw, 62);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_move_to(cr, bx + 20 - e.x_bearing, by + 31 - e.y_bearing - e.height / 2);
-  cairo_show_text(cr, part.english);
+  cairo_show_text(cr, title);
   cairo_destroy(cr);
   cairo_surface_flush(s);
 
@@ -353,6 +359,16 @@ vision::Image drawPartCard(const EnginePart& part, unsigned seed, int width, int
   }
   cairo_surface_destroy(s);
   return out;
+}
+}  // namespace
+
+vision::Image drawPartCard(const EnginePart& part, unsigned seed, int width, int height) {
+  return drawCard(part, part.english, seed, width, height);
+}
+
+vision::Image drawTitledPartCard(const EnginePart& part, const std::string& title, int width,
+                                 int height) {
+  return drawCard(part, title.c_str(), 0, width, height);
 }
 
 bool writePartPictures(const std::string& dir, std::ostream& out, std::ostream& err) {

@@ -29,6 +29,10 @@ constexpr int kCardWidth = 800, kCardHeight = 600;
 // that is no shipped picture (for tests of pictures outside the set).
 vision::Image drawPartCard(const EnginePart& part, unsigned seed = 0, int width = kCardWidth,
                            int height = kCardHeight);
+// The part's own card with `title` in its title band in place of the English name (the Malay
+// name on the Malay part videos).
+vision::Image drawTitledPartCard(const EnginePart& part, const std::string& title,
+                                 int width = kCardWidth, int height = kCardHeight);
 
 // Writes every card as PNG into `dir` (created when missing). Returns false and reports on
 // `err` when a file cannot be written.

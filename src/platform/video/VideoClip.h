@@ -9,6 +9,8 @@
 
 namespace el {
 
+class Content;
+
 class VideoClip final : public Asset {
  public:
   static constexpr const char* kTypeName = "VideoClip";
@@ -18,5 +20,13 @@ class VideoClip final : public Asset {
 
 // Any video file: its decoding is checked by the backend that plays it.
 std::unique_ptr<Asset> readVideoClip(const std::filesystem::path& file, std::string& error);
+
+// `clip` as made for the language whose folder is `language` ("ms"): the clip of the same name
+// in that folder beside it ("videos/ms/piston.mp4" for "videos/piston.mp4"), looked up in the
+// content's roots like any asset. When there is none `clip` itself, with an info line saying
+// which clip plays instead (a warning when the other clip is there but cannot be read). An empty
+// `language`, a null `clip` or one not loaded from the content give `clip`.
+const VideoClip* videoClipInLanguage(Content& content, const VideoClip* clip,
+                                     const std::string& language);
 
 }  // namespace el
