@@ -71,7 +71,7 @@ class SpanReader {
       skip();
       JsonSpan v;
       if (!value(v, depth + 1)) return false;
-      out.members.emplace_back(std::move(key.text), std::move(v));
+      out.members.push_back({std::move(key.text), std::move(v)});
       skip();
       if (i_ < s_.size() && s_[i_] == ',') {
         ++i_;

@@ -11,19 +11,26 @@
 
 namespace el::tools {
 
+struct JsonMember;
+
 struct JsonSpan {
   enum class Kind { Object, Array, String, Number, Literal };
   Kind kind = Kind::Literal;
-  size_t begin = 0;  // the value's first byte
-  size_t end = 0;    // one past its last byte
-  std::string text;  // a string's decoded text, a number's or literal's own text
-  std::vector<std::pair<std::string, JsonSpan>> members;  // an object's, in file order
-  std::vector<JsonSpan> items;                            // an array's
+  size_t begin = 0;                 // the value's first byte
+  size_t end = 0;                   // one past its last byte
+  std::string text;                 // a string's decoded text, a number's or literal's own text
+  std::vector<JsonMember> members;  // an object's, in file order
+  std::vector<JsonSpan> items;      // an array's
 
   bool isObject() const { return kind == Kind::Object; }
   bool isArray() const { return kind == Kind::Array; }
   bool isString() const { return kind == Kind::String; }
   const JsonSpan* member(std::string_view key) const;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonSpan value;
 };
 
 // Reads the spans of a JSON document; false with the reason (and the byte offset) when the text

@@ -21,8 +21,7 @@ TEST_F(SteeringTest, WalksPicturesThenMarkersOneAtATimeAndWraps) {
   steer.lookAtFirst(3);
   EXPECT_EQ(steer.showing(), "picture Piston");
   EXPECT_EQ(cam.view().items.size(), 1u);
-  const char* forward[] = {"picture Rings", "marker 1", "marker 2", "marker 3",
-                           "picture Piston"};
+  const char* forward[] = {"picture Rings", "marker 1", "marker 2", "marker 3", "picture Piston"};
   for (const char* want : forward) {
     steer.move(CameraMove::Next);
     EXPECT_EQ(steer.showing(), want);
