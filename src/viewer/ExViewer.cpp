@@ -89,6 +89,7 @@ void ExViewer::describe(Fields& f) {
   f("baseFOV", baseFOV);
   f("modelArea", modelArea);
   f("modelAreaFill", modelAreaFill);
+  f("tallModelArea", tallModelArea);
 }
 
 void ExViewer::describeMethods(Methods& m) {
@@ -385,8 +386,24 @@ void ExViewer::frameModel() {
   // framing breathe; measured as it stands this frame, so the view follows an explode.
   ModelEnvelope e =
       envelopeOf(model->getComponentsInChildren<MeshRenderer>(false), model->position());
-  frameInArea(*cam, e, framingFOV_ > 0 ? framingFOV_ : kCollapsedFOV, modelArea->screenRect(),
-              modelAreaFill);
+  float fov = framingFOV_ > 0 ? framingFOV_ : kCollapsedFOV;
+  float k = 0, tallK = 0;
+  Vec2 shift, tallShift;
+  bool wide = fitLens(*cam, e, fov, modelArea->screenRect(), modelAreaFill, k, shift);
+  bool tall = tallModelArea &&
+              fitLens(*cam, e, fov, tallModelArea->screenRect(), modelAreaFill, tallK, tallShift);
+  if (!wide && !tall) return;
+  // The area in use is kept until the other shows the model clearly larger, so a model near
+  // the balance does not hop between them while it explodes or turns.
+  constexpr float kHysteresis = 1.1f;
+  if (!tall)
+    inTallArea_ = false;
+  else if (!wide)
+    inTallArea_ = true;
+  else if (inTallArea_ ? k > tallK * kHysteresis : tallK > k * kHysteresis)
+    inTallArea_ = !inTallArea_;
+  cam->lensScale = inTallArea_ ? tallK : k;
+  cam->lensShift = inTallArea_ ? tallShift : shift;
 }
 
 // ---------------------------------------------------------------- rotation

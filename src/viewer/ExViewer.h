@@ -13,7 +13,8 @@
 // the components stack from one step above their rest height, otherwise from it.
 //
 // The model is framed in `modelArea` (the part of the screen the sidebar, the buttons and the
-// description leave free) through the camera's lens, every frame: whole or exploded, with any
+// description leave free, or `tallModelArea` when that shows it larger) through the camera's
+// lens, every frame: whole or exploded, with any
 // selection, all its pieces fill that area and none slides under a panel. The camera's glides
 // and the lift are not changed by it; the pinch and the inspect zoom still magnify.
 //
@@ -72,6 +73,9 @@ class ExViewer final : public Component, public DragHandler {
   float baseFOV = 0;
   Ref<RectTransform> modelArea;  // where on the screen the model is framed; none: all of it
   float modelAreaFill = 0.9f;    // share of the area the model's envelope fills
+  // A second free area, narrower and taller (beside the description): a tall exploded stack
+  // shows larger there. The model is framed in whichever area shows it larger.
+  Ref<RectTransform> tallModelArea;
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -111,6 +115,7 @@ class ExViewer final : public Component, public DragHandler {
   void frameModel();
 
   float framingFOV_ = 0;      // the field of view the framing is measured at (the camera's first)
+  bool inTallArea_ = false;   // the model is framed in the tall area
   bool isReturning_ = false;  // the scan scene is loading: further taps do nothing
 };
 

@@ -36,8 +36,8 @@ ModelEnvelope envelopeOf(const std::vector<MeshRenderer*>& meshes, Vec3 axis) {
   return e;
 }
 
-bool frameInArea(Camera& cam, const ModelEnvelope& envelope, float referenceFOV, Rect area,
-                 float fill) {
+bool fitLens(const Camera& cam, const ModelEnvelope& envelope, float referenceFOV, Rect area,
+             float fill, float& scale, Vec2& shift) {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   if (envelope.empty || w <= 0 || h <= 0 || area.width <= 1 || area.height <= 1) return false;
   float t = std::tan(referenceFOV * kDegToRad / 2);
@@ -64,8 +64,8 @@ bool frameInArea(Camera& cam, const ModelEnvelope& envelope, float referenceFOV,
   float bw = std::max(x1 - x0, 1e-4f), bh = std::max(y1 - y0, 1e-4f);
   float k = std::min((ax1 - ax0) / bw, (ay1 - ay0) / bh) * std::clamp(fill, 0.05f, 1.0f);
   k = std::min(k, kMaxLensScale);
-  cam.lensScale = k;
-  cam.lensShift = {(ax0 + ax1) / 2 - k * (x0 + x1) / 2, (ay0 + ay1) / 2 - k * (y0 + y1) / 2};
+  scale = k;
+  shift = {(ax0 + ax1) / 2 - k * (x0 + x1) / 2, (ay0 + ay1) / 2 - k * (y0 + y1) / 2};
   return true;
 }
 
