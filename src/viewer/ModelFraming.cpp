@@ -64,8 +64,13 @@ bool fitLens(const Camera& cam, const ModelEnvelope& envelope, float referenceFO
   float bw = std::max(x1 - x0, 1e-4f), bh = std::max(y1 - y0, 1e-4f);
   float k = std::min((ax1 - ax0) / bw, (ay1 - ay0) / bh) * std::clamp(fill, 0.05f, 1.0f);
   k = std::min(k, kMaxLensScale);
+  // A field of view narrower than the reference magnifies the picture by m about the view's
+  // axis; the shift keeps the envelope's centre on the area's centre, so a zoom closes in on
+  // the model rather than on the point straight ahead of the camera.
+  float now = std::tan(cam.fieldOfView * kDegToRad / 2);
+  float m = now > 0 && std::isfinite(now) ? t / now : 1;
   scale = k;
-  shift = {(ax0 + ax1) / 2 - k * (x0 + x1) / 2, (ay0 + ay1) / 2 - k * (y0 + y1) / 2};
+  shift = {(ax0 + ax1) / 2 - k * m * (x0 + x1) / 2, (ay0 + ay1) / 2 - k * m * (y0 + y1) / 2};
   return true;
 }
 

@@ -97,6 +97,30 @@ TEST_F(ModelFramingTest, TheModelFillsTheAreaCentredInItAtEveryTurn) {
   }
 }
 
+// A zoom (a narrower field of view than the framing's reference) enlarges the framed model
+// about the area's centre, where the framing put the model's centre: every point moves away
+// from it by the zoom, none slides off towards where the camera looks.
+TEST_F(ModelFramingTest, AZoomClosesInOnTheFramedModel) {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Rect area{0.5f * w, 0.5f * h, 0.45f * w, 0.45f * h};
+  auto frameAt = [&](float fov) {
+    cam->fieldOfView = fov;
+    ModelEnvelope e =
+        envelopeOf(model->getComponentsInChildren<MeshRenderer>(false), model->position());
+    ASSERT_TRUE(fitLens(*cam, e, 50, area, 0.9f, cam->lensScale, cam->lensShift));
+  };
+  frameAt(50);
+  Rect whole = shown();
+  frameAt(20);
+  Rect close = shown();
+  float zoom = std::tan(25 * 3.14159265f / 180) / std::tan(10 * 3.14159265f / 180);
+  Vec2 c = area.center();
+  EXPECT_NEAR(close.x - c.x, zoom * (whole.x - c.x), 0.5f);
+  EXPECT_NEAR(close.xMax() - c.x, zoom * (whole.xMax() - c.x), 0.5f);
+  EXPECT_NEAR(close.y - c.y, zoom * (whole.y - c.y), 0.5f);
+  EXPECT_NEAR(close.yMax() - c.y, zoom * (whole.yMax() - c.y), 0.5f);
+}
+
 TEST_F(ModelFramingTest, NothingToFrameOrAModelBehindTheCameraLeavesTheLensAlone) {
   Rect area{10, 10, 200, 200};
   float k = 7;
@@ -105,10 +129,9 @@ TEST_F(ModelFramingTest, NothingToFrameOrAModelBehindTheCameraLeavesTheLensAlone
   EXPECT_FALSE(fitLens(*cam, envelopeOf(model->getComponentsInChildren<MeshRenderer>(false), {}),
                        50, Rect{10, 10, 0, 200}, 0.9f, k, shift));
   model->setPosition({0, 0, -10});  // behind the camera
-  EXPECT_FALSE(fitLens(*cam,
-                       envelopeOf(model->getComponentsInChildren<MeshRenderer>(false),
-                                  model->position()),
-                       50, area, 0.9f, k, shift));
+  EXPECT_FALSE(fitLens(
+      *cam, envelopeOf(model->getComponentsInChildren<MeshRenderer>(false), model->position()), 50,
+      area, 0.9f, k, shift));
   EXPECT_EQ(k, 7);
   EXPECT_EQ(shift, (Vec2{3, 3}));
 }
