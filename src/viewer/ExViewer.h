@@ -14,9 +14,9 @@
 //
 // The model is framed in `modelArea` (the part of the screen the sidebar, the buttons and the
 // description leave free, or `tallModelArea` when that shows it larger) through the camera's
-// lens, every frame: whole or exploded, with any
-// selection, all its pieces fill that area and none slides under a panel. The camera's glides
-// and the lift are not changed by it; the pinch and the inspect zoom still magnify.
+// lens, every frame: whole or exploded, with any selection, all its pieces fill that area and
+// none slides under a panel. The camera's glides and the lift are not changed by it; the pinch
+// and the inspect zoom still magnify, about the framed model.
 //
 // Unlike ExViewer2 a selection is not refused while an explode runs (only a drag blocks it), and
 // explode and collapse each refuse to run while the other is moving.
