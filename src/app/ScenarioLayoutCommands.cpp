@@ -229,6 +229,48 @@ void registerLayoutCommands() {
       "is not seen (inactive, or faded out by its canvas groups)");
 
   R::addCommand(
+      "expect inside",
+      [](R&, A a, std::string& f) {
+        if (a.size() != 2) {
+          f = "expected: expect inside MODEL RECT";
+          return false;
+        }
+        Node* model = findNode(a[0].text);
+        Node* area = findNode(a[1].text);
+        auto* rect = area ? area->getComponent<RectTransform>() : nullptr;
+        Camera* cam = Camera::main();
+        if (!model || !model->activeInHierarchy() || !cam) {
+          f = "no model is shown at \"" + a[0].text + "\"";
+          return false;
+        }
+        if (!rect) {
+          f = "\"" + a[1].text + "\" is not a rect";
+          return false;
+        }
+        std::vector<MeshRenderer*> drawn = model->getComponentsInChildren<MeshRenderer>(false);
+        if (drawn.empty()) {
+          f = "nothing is drawn under \"" + a[0].text + "\"";
+          return false;
+        }
+        Rect p = rect->screenRect();
+        for (MeshRenderer* m : drawn) {
+          Rect b;
+          if (!screenBounds(*cam, *m, b)) {
+            f = m->node()->path() + " is (partly) behind the camera";
+            return false;
+          }
+          if (b.x < p.x || b.y < p.y || b.xMax() > p.xMax() || b.yMax() > p.yMax()) {
+            f = m->node()->path() + " shows at " + describe(b) + ", outside " + a[1].text + " at " +
+                describe(p);
+            return false;
+          }
+        }
+        return true;
+      },
+      "expect inside MODEL RECT: every mesh drawn under MODEL shows (its box, through the main "
+      "camera) within RECT on the screen");
+
+  R::addCommand(
       "wheel",
       [](R& r, A a, std::string& f) {
         char* end = nullptr;

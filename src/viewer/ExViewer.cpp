@@ -19,8 +19,10 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
 #include "viewer/ExComponentSelector.h"
+#include "viewer/ModelFraming.h"
 
 namespace el {
 
@@ -85,6 +87,9 @@ void ExViewer::describe(Fields& f) {
   f("maxFOV", maxFOV);
   f("zoomSensitivity", zoomSensitivity);
   f("baseFOV", baseFOV);
+  f("modelArea", modelArea);
+  f("modelAreaFill", modelAreaFill);
+  f("tallModelArea", tallModelArea);
 }
 
 void ExViewer::describeMethods(Methods& m) {
@@ -119,6 +124,7 @@ void ExViewer::onStart() {
 void ExViewer::onFrame() {
   pinchZoom();
   mouseRotation();
+  frameModel();
 }
 
 void ExViewer::onDestroy() {
@@ -166,6 +172,8 @@ void ExViewer::Initialize() {
   }
   if (currentPart->preview && cam)
     cameraDistance = currentPart->preview->position() - cam->node()->position();
+  if (cam) framingFOV_ = cam->fieldOfView;
+  frameModel();
   ShowComponent(-1);
 }
 
@@ -361,6 +369,41 @@ void ExViewer::pinchZoom() {
   } else if (isPinching) {
     isPinching = false;
   }
+}
+
+// ---------------------------------------------------------------- framing
+
+void ExViewer::frameModel() {
+  if (!cam) return;
+  if (!modelArea) {
+    cam->lensShift = {};
+    cam->lensScale = 1;
+    return;
+  }
+  if (!currentPart || !currentPart->preview) return;
+  Node* model = currentPart->preview.get();
+  // Measured about the vertical axis the model turns about, so a slow turn does not make the
+  // framing breathe; measured as it stands this frame, so the view follows an explode.
+  ModelEnvelope e =
+      envelopeOf(model->getComponentsInChildren<MeshRenderer>(false), model->position());
+  float fov = framingFOV_ > 0 ? framingFOV_ : kCollapsedFOV;
+  float k = 0, tallK = 0;
+  Vec2 shift, tallShift;
+  bool wide = fitLens(*cam, e, fov, modelArea->screenRect(), modelAreaFill, k, shift);
+  bool tall = tallModelArea &&
+              fitLens(*cam, e, fov, tallModelArea->screenRect(), modelAreaFill, tallK, tallShift);
+  if (!wide && !tall) return;
+  // The area in use is kept until the other shows the model clearly larger, so a model near
+  // the balance does not hop between them while it explodes or turns.
+  constexpr float kHysteresis = 1.1f;
+  if (!tall)
+    inTallArea_ = false;
+  else if (!wide)
+    inTallArea_ = true;
+  else if (inTallArea_ ? k > tallK * kHysteresis : tallK > k * kHysteresis)
+    inTallArea_ = !inTallArea_;
+  cam->lensScale = inTallArea_ ? tallK : k;
+  cam->lensShift = inTallArea_ ? tallShift : shift;
 }
 
 // ---------------------------------------------------------------- rotation

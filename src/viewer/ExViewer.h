@@ -12,6 +12,12 @@
 // child holds its meshes; when the part's own first child has a mesh (a body that stays put),
 // the components stack from one step above their rest height, otherwise from it.
 //
+// The model is framed in `modelArea` (the part of the screen the sidebar, the buttons and the
+// description leave free, or `tallModelArea` when that shows it larger) through the camera's
+// lens, every frame: whole or exploded, with any selection, all its pieces fill that area and
+// none slides under a panel. The camera's glides and the lift are not changed by it; the pinch
+// and the inspect zoom still magnify, about the framed model.
+//
 // Unlike ExViewer2 a selection is not refused while an explode runs (only a drag blocks it), and
 // explode and collapse each refuse to run while the other is moving.
 
@@ -28,6 +34,7 @@ class Material;
 class Label;
 class Camera;
 class ExComponentSelector;
+class RectTransform;
 
 class ExViewer final : public Component, public DragHandler {
   EL_TYPE(ExViewer)
@@ -64,6 +71,11 @@ class ExViewer final : public Component, public DragHandler {
   float maxFOV = 130;
   float zoomSensitivity = 1;  // degrees per pixel of change in finger distance
   float baseFOV = 0;
+  Ref<RectTransform> modelArea;  // where on the screen the model is framed; none: all of it
+  float modelAreaFill = 0.9f;    // share of the area the model's envelope fills
+  // A second free area, narrower and taller (beside the description): a tall exploded stack
+  // shows larger there. The model is framed in whichever area shows it larger.
+  Ref<RectTransform> tallModelArea;
 
   void describe(Fields& f) override;
   void describeMethods(Methods& m) override;
@@ -100,7 +112,10 @@ class ExViewer final : public Component, public DragHandler {
   void setCaption(const char* english);
   void pinchZoom();
   void mouseRotation();
+  void frameModel();
 
+  float framingFOV_ = 0;      // the field of view the framing is measured at (the camera's first)
+  bool inTallArea_ = false;   // the model is framed in the tall area
   bool isReturning_ = false;  // the scan scene is loading: further taps do nothing
 };
 
