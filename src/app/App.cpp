@@ -70,7 +70,7 @@ bool attachCamera(const Options& o, const Backend& backend) {
   fo.stepped = backend.simulated();
   // Stepped runs analyse on one core, so nothing in them depends on how work is split; a live
   // camera gets every core.
-  auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0});
+  auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0, !fo.stepped});
   tracker().setFeed(
       std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser)));
   return true;
