@@ -10,6 +10,7 @@
 
 #include "backends/vision/CvUtil.h"
 #include "backends/vision/HammingIndex.h"
+#include "backends/vision/SearchWorker.h"
 
 namespace el::vision {
 
@@ -322,11 +323,22 @@ struct PictureTracker::Impl {
   cv::Mat prev;
   std::vector<Track> tracks;
   int sinceRecognise = 0;
+  long frame = 0;
+  // Recognitions while pictures are followed run on the worker, on their own copy of a frame,
+  // and are taken kRecogniseLag frames later: a followed frame never runs one.
+  SearchWorker worker;
+  cv::Mat searchFrame;
+  CameraIntrinsics searchCamera;
+  std::vector<std::pair<PictureDetection, cv::Matx33d>> searchResult;
+  long searchStartedAt = 0;
+  static constexpr int kRecogniseLag = 2;
 
   explicit Impl(PictureRecognizer::Impl& r) : rec(r) {}
+  ~Impl() { worker.wait(); }
 
-  // Frame-to-frame flow of the picture's corners projected by the last homography.
-  bool follow(Track& t, const cv::Mat& gray) {
+  // Optical flow of the picture's corners projected by the track's homography in `from` to
+  // `gray`; the track's homography then maps into `gray`.
+  bool follow(Track& t, const cv::Mat& from, const cv::Mat& gray) {
     const auto& pic = rec.pictures[size_t(t.picture)];
     std::vector<cv::Point2f> ref, prevPts, next;
     cv::perspectiveTransform(pic.trackPoints, prevPts, cv::Mat(t.h));
@@ -352,7 +364,7 @@ struct PictureTracker::Impl {
     if (keepPrev.size() < 8) return false;
     std::vector<unsigned char> status;
     std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(prev, gray, keepPrev, next, status, err, {17, 17}, 3,
+    cv::calcOpticalFlowPyrLK(from, gray, keepPrev, next, status, err, {17, 17}, 3,
                              {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03});
     std::vector<cv::Point2f> got;
     for (size_t i = 0; i < next.size(); ++i)
@@ -368,6 +380,17 @@ struct PictureTracker::Impl {
     t.h = cv::Matx33d(h);
     return t.inliers >= 10 && t.inliers >= int(ref.size()) / 3;
   }
+
+  bool followed(int id) const {
+    for (const auto& t : tracks)
+      if (rec.pictures[size_t(t.picture)].id == id) return true;
+    return false;
+  }
+  int pictureOf(int id) const {
+    int pic = 0;
+    while (rec.pictures[size_t(pic)].id != id) ++pic;
+    return pic;
+  }
 };
 
 PictureTracker::PictureTracker(PictureRecognizer& recognizer)
@@ -375,6 +398,8 @@ PictureTracker::PictureTracker(PictureRecognizer& recognizer)
 PictureTracker::~PictureTracker() = default;
 
 void PictureTracker::reset() {
+  impl_->worker.wait();  // a recognition of the old view: its result is dropped
+  impl_->searchResult.clear();
   impl_->tracks.clear();
   impl_->prev.release();
 }
@@ -382,6 +407,7 @@ void PictureTracker::reset() {
 std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
                                                       const CameraIntrinsics* camera) {
   Impl& m = *impl_;
+  ++m.frame;
   cv::Mat gray = toGray(frame).clone();
   CameraIntrinsics k = camera ? *camera : CameraIntrinsics::fromFov(gray.cols, gray.rows);
   std::vector<PictureDetection> out;
@@ -389,7 +415,7 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
   // Follow, then align now and then; drop what fails.
   for (auto it = m.tracks.begin(); it != m.tracks.end();) {
     PictureDetection d;
-    bool ok = m.follow(*it, gray);
+    bool ok = m.follow(*it, m.prev, gray);
     if (ok && ++it->sinceAlign >= m.rec.options.alignInterval) {
       // Drift removal, and a look at the picture: flow that slid onto something else is lost.
       if (m.rec.refine(it->picture, it->h, gray)) it->sinceAlign = 0;
@@ -404,17 +430,38 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
     out.push_back(d);
     ++it;
   }
-  if (m.tracks.empty() || ++m.sinceRecognise >= m.rec.options.recogniseInterval) {
+  // Pictures the worker recognised on its frame, followed from that frame to this one.
+  if (m.worker.pending() && m.frame - m.searchStartedAt >= Impl::kRecogniseLag) {
+    m.worker.wait();
+    for (auto& [d0, h0] : m.searchResult) {
+      if (m.followed(d0.id)) continue;
+      Impl::Track t{m.pictureOf(d0.id), h0, 0, d0.inliers};
+      PictureDetection d;
+      if (m.follow(t, m.searchFrame, gray) &&
+          m.rec.detection(t.picture, t.h, t.inliers, gray.size(), k, d)) {
+        m.tracks.push_back(t);
+        out.push_back(d);
+      }
+    }
+    m.searchResult.clear();
+  }
+  if (m.tracks.empty()) {
+    // Nothing followed: recognition from nothing in this frame.
+    m.worker.wait();
+    m.searchResult.clear();
     m.sinceRecognise = 0;
     for (auto& [d, h] : m.rec.recognise(gray, k)) {
-      bool known = false;
-      for (const auto& t : m.tracks) known = known || m.rec.pictures[size_t(t.picture)].id == d.id;
-      if (known) continue;
-      int pic = 0;
-      while (m.rec.pictures[size_t(pic)].id != d.id) ++pic;
-      m.tracks.push_back({pic, h, 0, d.inliers});
+      if (m.followed(d.id)) continue;
+      m.tracks.push_back({m.pictureOf(d.id), h, 0, d.inliers});
       out.push_back(d);
     }
+  } else if (++m.sinceRecognise >= m.rec.options.recogniseInterval && !m.worker.pending()) {
+    // Other pictures coming into view: looked for on the worker.
+    m.sinceRecognise = 0;
+    gray.copyTo(m.searchFrame);
+    m.searchCamera = k;
+    m.searchStartedAt = m.frame;
+    m.worker.start([&m] { m.searchResult = m.rec.recognise(m.searchFrame, m.searchCamera); });
   }
   m.prev = gray;
   return out;
