@@ -389,6 +389,213 @@ void printMarkerRatios() {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+std::vector<Image>& cards() {
+  static std::vector<Image> c = [] {
+    std::vector<Image> v;
+    for (const tools::EnginePart& p : tools::engineParts()) v.push_back(tools::drawPartCard(p));
+    return v;
+  }();
+  return c;
+}
+
+PictureRecognizer& ourRecognizer() {
+  static std::unique_ptr<PictureRecognizer> r = [] {
+    auto rec = std::make_unique<PictureRecognizer>();
+    for (size_t i = 0; i < cards().size(); ++i)
+      rec->add({tools::engineParts()[i].id, cards()[i], 0.085f});
+    return rec;
+  }();
+  return *r;
+}
+
+struct PictureView {
+  Frame frame;
+  int id;
+  float tilt;
+};
+
+// Single views of every card: tilts 0 to 60 degrees, 220 to 400 px wide.
+const std::vector<PictureView>& pictureViews(int look) {
+  static std::map<int, std::vector<PictureView>> cache;
+  std::vector<PictureView>& all = cache[look];
+  if (!all.empty()) return all;
+  const float tilts[] = {0, 15, 30, 45, 60};
+  const int n = int(cards().size()), sizes = gQuick ? 2 : 5;
+  all.resize(size_t(n * 5 * sizes));
+  parallelFor(int(all.size()), 2, [&](int i) {
+    int pic = i % n, ti = (i / n) % 5, v = i / n / 5;
+    Board b = singleTargetBoard(cards()[size_t(pic)], SheetItem::Picture, pic + 1, 85, 20, 6);
+    VirtualCamera cam(b, std::uint64_t(7000 + 100 * look + i));
+    Shot s;
+    s.aim = {0};
+    s.targetPixels = 220 + 45.0f * float(v);
+    s.tiltDeg = tilts[ti];
+    s.tiltDirectionDeg = float(i * 47 % 360);
+    s.rollDeg = float(i * 71 % 360);
+    s.focusBlur = kLooks[look].blur;
+    s.noise = kLooks[look].noise;
+    s.lightGradient = 0.25f;
+    s.shiftPixels = {float(i % 7) * 6 - 18, float(i % 5) * 6 - 12};
+    all[size_t(i)] = {cam.render(s), tools::engineParts()[size_t(pic)].id, s.tiltDeg};
+  });
+  return all;
+}
+
+float cornerError(const Vec2 a[4], const Vec2 b[4]) {
+  float e = 0;
+  for (int c = 0; c < 4; ++c) e = std::max(e, (a[c] - b[c]).length());
+  return e;
+}
+
+enum PictureWhich { kOurs, kOrb500, kOrb1000 };
+
+void BM_PictureRecognise(benchmark::State& state, PictureWhich which, int look) {
+  cv::setNumThreads(1);
+  const std::vector<PictureView>& views = pictureViews(look);
+  PictureRecognizer& ours = ourRecognizer();
+  std::unique_ptr<ReferencePictureRecognizer> peer;
+  if (which != kOurs) {
+    peer = std::make_unique<ReferencePictureRecognizer>(which == kOrb500 ? 500 : 1000);
+    for (size_t i = 0; i < cards().size(); ++i)
+      peer->add({tools::engineParts()[i].id, cards()[i], 0.085f});
+  }
+  for (auto _ : state) {
+    FrameTimes times;
+    long ok = 0, wrong = 0, steep = 0, steepOk = 0;
+    for (const PictureView& v : views) {
+      auto t0 = Clock::now();
+      std::vector<PictureDetection> ds = peer ? peer->recognise(v.frame.image.view())
+                                              : ours.recognise(v.frame.image.view(), &v.frame.camera);
+      times.ms.push_back(msSince(t0));
+      const TruthItem& t = v.frame.truth[0];
+      bool hit = false;
+      for (const PictureDetection& d : ds) {
+        if (d.id != v.id)
+          ++wrong;
+        else if (!t.inView || cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f))
+          hit = true;
+      }
+      ok += hit;
+      if (v.tilt >= 45) {
+        ++steep;
+        steepOk += hit;
+      }
+    }
+    times.report(state);
+    state.counters["rate"] = double(ok) / double(views.size());
+    state.counters["rate_tilt45_60"] = steep ? double(steepOk) / double(steep) : 0;
+    state.counters["wrong"] = double(wrong);
+    state.counters["views"] = double(views.size());
+  }
+}
+
+// Moving hand-held views of four cards, 300 frames each: the cost of the followed frames.
+void BM_PictureTracker(benchmark::State& state, int look) {
+  cv::setNumThreads(1);
+  PictureRecognizer& rec = ourRecognizer();
+  const int frames = gQuick ? 60 : 150;
+  std::vector<std::vector<Frame>> seqs(4);
+  parallelFor(4, 2, [&](int q) {
+    int pic = q * 3 + 1;
+    Board b = singleTargetBoard(cards()[size_t(pic)], SheetItem::Picture, pic + 1, 85, 20, 6);
+    VirtualCamera cam(b, 4242 + std::uint64_t(pic));
+    Shot s;
+    s.aim = {0};
+    s.targetPixels = 260 + 30.0f * float(q);
+    s.tiltDeg = 15.0f * float(q);
+    s.tiltDirectionDeg = 30;
+    s.moving = true;
+    s.focusBlur = kLooks[look].blur;
+    s.noise = kLooks[look].noise;
+    seqs[size_t(q)] = cam.sequence(s, frames, gFps);
+  });
+  for (auto _ : state) {
+    FrameTimes followed, other;
+    long ok = 0, wrong = 0, total = 0;
+    for (int q = 0; q < 4; ++q) {
+      int id = tools::engineParts()[size_t(q * 3 + 1)].id;
+      PictureTracker tracker(rec);
+      const auto period = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(1.0 / gFps));
+      auto due = Clock::now();
+      for (const Frame& f : seqs[size_t(q)]) {
+        std::this_thread::sleep_until(due);
+        due += period;
+        auto t0 = Clock::now();
+        std::vector<PictureDetection> ds = tracker.process(f.image.view(), &f.camera);
+        double ms = msSince(t0);
+        bool tracked = false, hit = false;
+        for (const PictureDetection& d : ds) {
+          tracked = tracked || d.tracked;
+          if (d.id == id && cornerError(d.corners, f.truth[0].corners) < 10)
+            hit = true;
+          else
+            ++wrong;
+        }
+        ++total;
+        ok += hit;
+        (tracked ? followed : other).ms.push_back(ms);
+      }
+    }
+    followed.report(state);
+    if (!other.ms.empty()) {
+      std::vector<double> v = other.ms;
+      std::sort(v.begin(), v.end());
+      state.counters["unfollowed_frames"] = double(v.size());
+      state.counters["unfollowed_median_ms"] = v[v.size() / 2];
+    }
+    state.counters["rate"] = double(ok) / double(total);
+    state.counters["wrong"] = double(wrong);
+  }
+}
+
+void registerPictures() {
+  for (int look = 0; look < 3; ++look) {
+    for (auto [w, name] : {std::pair{kOurs, "recognise"}, std::pair{kOrb500, "orb500_lsh"},
+                           std::pair{kOrb1000, "orb1000_lsh"}}) {
+      std::string full = std::string("BM_Pictures/") + name + "/" + kLooks[look].name;
+      PictureWhich which = w;
+      benchmark::RegisterBenchmark(full.c_str(),
+                                   [which, look, full](benchmark::State& s) {
+                                     BM_PictureRecognise(s, which, look);
+                                     keep(s, full);
+                                   })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    std::string full = std::string("BM_Pictures/tracker/") + kLooks[look].name;
+    benchmark::RegisterBenchmark(full.c_str(),
+                                 [look, full](benchmark::State& s) {
+                                   BM_PictureTracker(s, look);
+                                   keep(s, full);
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+void printPictureRatios() {
+  std::printf("\nPictures, 640x480, 220 px and more: recognition against ORB + LSH\n");
+  std::printf("%-16s %8s %8s %10s %10s %8s %12s %12s\n", "look", "rate", "wrong", "rate/o500",
+              "rate/o1000", "tilt45+", "followed p95", "followed p99");
+  for (const Look& l : kLooks) {
+    auto& r = gResults[std::string("BM_Pictures/recognise/") + l.name];
+    auto& o5 = gResults[std::string("BM_Pictures/orb500_lsh/") + l.name];
+    auto& o10 = gResults[std::string("BM_Pictures/orb1000_lsh/") + l.name];
+    auto& t = gResults[std::string("BM_Pictures/tracker/") + l.name];
+    if (r.empty()) continue;
+    std::printf("%-16s %8.3f %8.0f %10.2f %10.2f %8.3f %12.2f %12.2f\n", l.name, r["rate"],
+                r["wrong"], r["rate"] / std::max(1e-9, o5["rate"]),
+                r["rate"] / std::max(1e-9, o10["rate"]), r["rate_tilt45_60"], t["p95_ms"],
+                t["p99_ms"]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,9 +609,11 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   registerMarkers();
+  registerPictures();
   int n = int(rest.size());
   benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   printMarkerRatios();
+  printPictureRatios();
   return 0;
 }

@@ -28,7 +28,9 @@ constexpr float kViews[][3] = {{0, 0, 0},      {45, 0, 0},  {45, 45, 0},    {45,
                                {45, 135, 0},   {65, 0, 0},  {65, 22.5, 0},  {65, 45, 0},
                                {65, 67.5, 0},  {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
                                {65, 157.5, 0}, {0, 0, 3},   {40, 0, 3},     {40, 90, 3},
-                               {60, 0, 3},     {60, 45, 3}, {60, 90, 3},    {60, 135, 3}};
+                               {60, 0, 3},     {60, 45, 3}, {60, 90, 3},    {60, 135, 3},
+                               {0, 0, 6},      {40, 45, 6}, {40, 135, 6},   {60, 0, 6},
+                               {60, 90, 6},    {0, 0, 9},   {45, 0, 9},     {45, 90, 9}};
 
 cv::Ptr<cv::ORB> makeOrb(int features) {
   // A low FAST threshold keeps features on blurred and dim frames.
@@ -235,10 +237,29 @@ struct PictureRecognizer::Impl {
                                                                   const CameraIntrinsics& k) {
     std::vector<std::pair<PictureDetection, cv::Matx33d>> out;
     if (pictures.empty()) return out;
+    out = recogniseAt(gray, gray, 1, k);
+    // Nothing: once more on the frame at two thirds of its size, where blur and noise are
+    // smaller (in pixels) and match the soft views learnt; the checks stay on the full frame.
+    if (out.empty()) {
+      cv::Mat small;
+      cv::resize(gray, small, cv::Size(gray.cols * 2 / 3, gray.rows * 2 / 3), 0, 0, cv::INTER_AREA);
+      out = recogniseAt(gray, small, double(gray.cols) / small.cols, k);
+    }
+    return out;
+  }
+
+  std::vector<std::pair<PictureDetection, cv::Matx33d>> recogniseAt(const cv::Mat& gray,
+                                                                    const cv::Mat& featureImage,
+                                                                    double scale,
+                                                                    const CameraIntrinsics& k) {
+    std::vector<std::pair<PictureDetection, cv::Matx33d>> out;
     std::vector<cv::KeyPoint> kps;
     cv::Mat desc;
     frameOrb->setMaxFeatures(options.frameFeatures);
-    frameOrb->detectAndCompute(gray, cv::noArray(), kps, desc);
+    frameOrb->detectAndCompute(featureImage, cv::noArray(), kps, desc);
+    if (scale != 1)
+      for (cv::KeyPoint& kp : kps)
+        kp.pt = {float((kp.pt.x + 0.5) * scale - 0.5), float((kp.pt.y + 0.5) * scale - 0.5)};
     std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> cands;
     match(kps, desc, cands);
     // Only the pictures with the most matches are worth a homography: the others hold chance
