@@ -15,6 +15,7 @@
 // BM_Pictures/<pipeline>/<look>: 640x480, the 14 part cards at 220 to 400 px, tilts 0 to 60.
 //   recognise_* pipelines: single views, recognition from nothing; rate and wrong.
 //   tracker: moving sequences, per-frame cost of the frames where a picture is followed.
+//   A picture counts as found with the right id and its corners within 6 px or 5 % of its size.
 // A table of the ratios the budget is judged by closes the run.
 
 #include <benchmark/benchmark.h>
@@ -218,9 +219,9 @@ MarkerRun makeMarkerRun(MarkerWhich which) {
     r.detect = [d](const Frame& f) { return d->detect(f.image.view(), &f.camera); };
     r.reset = [] {};
   } else {
-    auto d = std::make_shared<ReferenceMarkerDetector>(
-        which == kAprilTag ? ReferenceDetector::AprilTagDefault
-                           : ReferenceDetector::ArucoApriltag36h11);
+    auto d = std::make_shared<ReferenceMarkerDetector>(which == kAprilTag
+                                                           ? ReferenceDetector::AprilTagDefault
+                                                           : ReferenceDetector::ArucoApriltag36h11);
     r.detect = [d](const Frame& f) { return d->detect(f.image.view()); };
     r.reset = [] {};
   }
@@ -237,7 +238,8 @@ bool cornersMatch(const MarkerDetection& d, const TruthItem& t) {
 template <class Score>
 FrameTimes paced(const std::vector<Frame>& frames, MarkerRun& run, Score score) {
   FrameTimes times;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / gFps));
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / gFps));
   auto due = Clock::now();
   for (size_t i = 0; i < frames.size(); ++i) {
     std::this_thread::sleep_until(due);
@@ -467,15 +469,17 @@ void BM_PictureRecognise(benchmark::State& state, PictureWhich which, int look) 
     long ok = 0, wrong = 0, steep = 0, steepOk = 0;
     for (const PictureView& v : views) {
       auto t0 = Clock::now();
-      std::vector<PictureDetection> ds = peer ? peer->recognise(v.frame.image.view())
-                                              : ours.recognise(v.frame.image.view(), &v.frame.camera);
+      std::vector<PictureDetection> ds =
+          peer ? peer->recognise(v.frame.image.view())
+               : ours.recognise(v.frame.image.view(), &v.frame.camera);
       times.ms.push_back(msSince(t0));
       const TruthItem& t = v.frame.truth[0];
       bool hit = false;
       for (const PictureDetection& d : ds) {
         if (d.id != v.id)
           ++wrong;
-        else if (!t.inView || cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f))
+        else if (!t.inView ||
+                 cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f))
           hit = true;
       }
       ok += hit;
@@ -518,8 +522,8 @@ void BM_PictureTracker(benchmark::State& state, int look) {
     for (int q = 0; q < 4; ++q) {
       int id = tools::engineParts()[size_t(q * 3 + 1)].id;
       PictureTracker tracker(rec);
-      const auto period = std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(1.0 / gFps));
+      const auto period =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / gFps));
       auto due = Clock::now();
       for (const Frame& f : seqs[size_t(q)]) {
         std::this_thread::sleep_until(due);
@@ -530,7 +534,9 @@ void BM_PictureTracker(benchmark::State& state, int look) {
         bool tracked = false, hit = false;
         for (const PictureDetection& d : ds) {
           tracked = tracked || d.tracked;
-          if (d.id == id && cornerError(d.corners, f.truth[0].corners) < 10)
+          const TruthItem& t = f.truth[0];
+          if (d.id == id &&
+              cornerError(d.corners, t.corners) < std::max(6.0f, t.sidePixels * 0.05f))
             hit = true;
           else
             ++wrong;

@@ -1,6 +1,7 @@
 // The recognition core as the camera feed's analyser: coded markers by MarkerTracker (region
-// searches on the camera thread, full detections on a worker of their own), pictures by PictureTracker (recognition,
-// then optical flow with alignments), and the poor-pose test of the status rules.
+// searches on the camera thread, full detections on a worker of their own), pictures by
+// PictureTracker (recognition, then optical flow with alignments), and the poor-pose test of the
+// status rules.
 
 #include <algorithm>
 #include <cmath>

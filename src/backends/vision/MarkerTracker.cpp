@@ -132,7 +132,8 @@ std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView&
     float side = std::max(t.last.sidePixels(), 8.0f);
     float extra = float(it->second) * std::max(8.0f, 0.15f * side);
     Region r = regionOf(t, extra);
-    if (confirmed && spentPixels_ + searchedPixels(r.w, r.h, r.decimate) > options_.regionPixelBudget) {
+    if (confirmed &&
+        spentPixels_ + searchedPixels(r.w, r.h, r.decimate) > options_.regionPixelBudget) {
       ++it->second;
       ++it;
       continue;

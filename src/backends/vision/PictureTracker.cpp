@@ -24,13 +24,12 @@ constexpr int kMaxCandidates = 4;  // pictures tried per frame
 
 // Tilts learnt besides the straight view: (tilt, direction of the tilt axis), degrees.
 // The third number is a blur (sigma in reference pixels) for views seen out of focus.
-constexpr float kViews[][3] = {{0, 0, 0},      {45, 0, 0},  {45, 45, 0},    {45, 90, 0},
-                               {45, 135, 0},   {65, 0, 0},  {65, 22.5, 0},  {65, 45, 0},
-                               {65, 67.5, 0},  {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
-                               {65, 157.5, 0}, {0, 0, 3},   {40, 0, 3},     {40, 90, 3},
-                               {60, 0, 3},     {60, 45, 3}, {60, 90, 3},    {60, 135, 3},
-                               {0, 0, 6},      {40, 45, 6}, {40, 135, 6},   {60, 0, 6},
-                               {60, 90, 6},    {0, 0, 9},   {45, 0, 9},     {45, 90, 9}};
+constexpr float kViews[][3] = {
+    {0, 0, 0},      {45, 0, 0},   {45, 45, 0},   {45, 90, 0}, {45, 135, 0},   {65, 0, 0},
+    {65, 22.5, 0},  {65, 45, 0},  {65, 67.5, 0}, {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
+    {65, 157.5, 0}, {0, 0, 3},    {40, 0, 3},    {40, 90, 3}, {60, 0, 3},     {60, 45, 3},
+    {60, 90, 3},    {60, 135, 3}, {0, 0, 6},     {40, 45, 6}, {40, 135, 6},   {60, 0, 6},
+    {60, 90, 6},    {0, 0, 9},    {45, 0, 9},    {45, 90, 9}};
 
 cv::Ptr<cv::ORB> makeOrb(int features) {
   // A low FAST threshold keeps features on blurred and dim frames.
@@ -337,22 +336,30 @@ struct PictureTracker::Impl {
   struct Track {
     int picture;
     cv::Matx33d h;  // picture reference pixels -> frame pixels
-    int sinceAlign = 0;
     int inliers = 0;
+  };
+  // The alignment of a followed picture to the picture itself, on the worker's frame.
+  struct Alignment {
+    int picture;
+    cv::Matx33d h, aligned;
+    bool refined = false, same = true;
   };
   PictureRecognizer::Impl& rec;
   cv::Mat prev;
   std::vector<Track> tracks;
-  int sinceRecognise = 0;
+  int sinceRecognise = 0, sinceAlign = 0;
   long frame = 0;
-  // Recognitions while pictures are followed run on the worker, on their own copy of a frame,
-  // and are taken kRecogniseLag frames later: a followed frame never runs one.
+  // While pictures are followed, their alignments and the recognition of others run on the
+  // worker, on its own copy of a frame, and are taken kLag frames later: a followed frame runs
+  // neither.
   SearchWorker worker;
   cv::Mat searchFrame;
   CameraIntrinsics searchCamera;
+  std::vector<Alignment> alignments;
+  bool searchRecognises = false;
   std::vector<std::pair<PictureDetection, cv::Matx33d>> searchResult;
   long searchStartedAt = 0;
-  static constexpr int kRecogniseLag = 2;
+  static constexpr int kLag = 2;
 
   explicit Impl(PictureRecognizer::Impl& r) : rec(r) {}
   ~Impl() { worker.wait(); }
@@ -433,17 +440,41 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
   CameraIntrinsics k = camera ? *camera : CameraIntrinsics::fromFov(gray.cols, gray.rows);
   std::vector<PictureDetection> out;
   if (!m.prev.empty() && m.prev.size() != gray.size()) reset();
-  // Follow, then align now and then; drop what fails.
+  // Follow; drop what fails.
+  for (auto it = m.tracks.begin(); it != m.tracks.end();) {
+    if (!m.follow(*it, m.prev, gray))
+      it = m.tracks.erase(it);
+    else
+      ++it;
+  }
+  // The worker's result, due kLag frames after its frame.
+  if (m.worker.pending() && m.frame - m.searchStartedAt >= Impl::kLag) {
+    m.worker.wait();
+    // Drift removal, and a look at the picture: flow that slid onto something else is lost.
+    // The correction is in the picture's own pixels, so it carries over to this frame.
+    for (const Impl::Alignment& a : m.alignments)
+      for (auto it = m.tracks.begin(); it != m.tracks.end(); ++it) {
+        if (it->picture != a.picture) continue;
+        if (!a.same)
+          m.tracks.erase(it);
+        else if (a.refined)
+          it->h = it->h * (a.h.inv() * a.aligned);
+        else
+          m.sinceAlign = m.rec.options.alignInterval;  // a soft view: again at once
+        break;
+      }
+    m.alignments.clear();
+    // Pictures recognised on the worker's frame, followed from that frame to this one.
+    for (auto& [d0, h0] : m.searchResult) {
+      if (m.followed(d0.id)) continue;
+      Impl::Track t{m.pictureOf(d0.id), h0, d0.inliers};
+      if (m.follow(t, m.searchFrame, gray)) m.tracks.push_back(t);
+    }
+    m.searchResult.clear();
+  }
   for (auto it = m.tracks.begin(); it != m.tracks.end();) {
     PictureDetection d;
-    bool ok = m.follow(*it, m.prev, gray);
-    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval) {
-      // Drift removal, and a look at the picture: flow that slid onto something else is lost.
-      if (m.rec.refine(it->picture, it->h, gray)) it->sinceAlign = 0;
-      ok = m.rec.similarity(it->picture, it->h, gray) >= kRoughSimilarity;
-    }
-    ok = ok && m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d);
-    if (!ok) {
+    if (!m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d)) {
       it = m.tracks.erase(it);
       continue;
     }
@@ -451,38 +482,36 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
     out.push_back(d);
     ++it;
   }
-  // Pictures the worker recognised on its frame, followed from that frame to this one.
-  if (m.worker.pending() && m.frame - m.searchStartedAt >= Impl::kRecogniseLag) {
-    m.worker.wait();
-    for (auto& [d0, h0] : m.searchResult) {
-      if (m.followed(d0.id)) continue;
-      Impl::Track t{m.pictureOf(d0.id), h0, 0, d0.inliers};
-      PictureDetection d;
-      if (m.follow(t, m.searchFrame, gray) &&
-          m.rec.detection(t.picture, t.h, t.inliers, gray.size(), k, d)) {
-        m.tracks.push_back(t);
-        out.push_back(d);
-      }
-    }
-    m.searchResult.clear();
-  }
+  ++m.sinceAlign;
+  ++m.sinceRecognise;
   if (m.tracks.empty()) {
     // Nothing followed: recognition from nothing in this frame.
     m.worker.wait();
     m.searchResult.clear();
+    m.alignments.clear();
     m.sinceRecognise = 0;
+    m.sinceAlign = 0;
     for (auto& [d, h] : m.rec.recognise(gray, k)) {
       if (m.followed(d.id)) continue;
-      m.tracks.push_back({m.pictureOf(d.id), h, 0, d.inliers});
+      m.tracks.push_back({m.pictureOf(d.id), h, d.inliers});
       out.push_back(d);
     }
-  } else if (++m.sinceRecognise >= m.rec.options.recogniseInterval && !m.worker.pending()) {
-    // Other pictures coming into view: looked for on the worker.
-    m.sinceRecognise = 0;
+  } else if (!m.worker.pending() && (m.sinceAlign >= m.rec.options.alignInterval ||
+                                     m.sinceRecognise >= m.rec.options.recogniseInterval)) {
+    m.sinceAlign = 0;
+    m.searchRecognises = m.sinceRecognise >= m.rec.options.recogniseInterval;
+    if (m.searchRecognises) m.sinceRecognise = 0;
+    for (const Impl::Track& t : m.tracks) m.alignments.push_back({t.picture, t.h, t.h});
     gray.copyTo(m.searchFrame);
     m.searchCamera = k;
     m.searchStartedAt = m.frame;
-    m.worker.start([&m] { m.searchResult = m.rec.recognise(m.searchFrame, m.searchCamera); });
+    m.worker.start([&m] {
+      for (Impl::Alignment& a : m.alignments) {
+        a.refined = m.rec.refine(a.picture, a.aligned, m.searchFrame);
+        a.same = m.rec.similarity(a.picture, a.aligned, m.searchFrame) >= kRoughSimilarity;
+      }
+      if (m.searchRecognises) m.searchResult = m.rec.recognise(m.searchFrame, m.searchCamera);
+    });
   }
   m.prev = gray;
   return out;
