@@ -8,10 +8,12 @@
 //   150 and 250 px at tilts of 0 to 60 degrees, each sequence starting with the camera turned
 //   away (the markers come into view after a few empty frames). Frames are handed over at the
 //   camera's rate (--fps) so that a background worker runs as it would on a live feed. Counters:
-//   mean_ms, median_ms, p95_ms, p99_ms per frame; rate over markers in view for 3 frames or
-//   more, and by size band (r40_60, r60_120, r120_250); wrong (false detections); found_in_1,
-//   found_in_3 (share of markers coming into view found within that many frames) and
-//   found_max; worker_load (share of one core the background searches took).
+//   mean_ms, median_ms, p95_ms, p99_ms per frame; rate over markers in view for more than 3
+//   frames, and by size band (r40_60, r60_120, r120_250); wrong (false detections, the frames
+//   without markers included); found_in_N (share of markers coming into view found at most N
+//   frames after the first frame they are whole in) and found_max (1000: left unfound);
+//   worker_load (share of one core the background searches took). BUDGET_SLOW=1 lists the
+//   frames above 4 ms.
 // BM_Pictures/<pipeline>/<look>: 640x480, the 14 part cards at 220 to 400 px, tilts 0 to 60.
 //   recognise_* pipelines: single views, recognition from nothing; rate and wrong.
 //   tracker: moving sequences, per-frame cost of the frames where a picture is followed.
@@ -322,15 +324,17 @@ void BM_Markers(benchmark::State& state, MarkerWhich which, int look) {
       state.counters[bandNames[b]] = band[b] ? double(bandFound[b]) / double(band[b]) : 0;
     state.counters["wrong"] = double(wrong);
     state.counters["frames"] = double(times.ms.size());
-    long in1 = 0, in3 = 0;
+    long in1 = 0, in2 = 0, in3 = 0;
     int worst = 0;
     for (int l : latencies) {
       in1 += l <= 1;
+      in2 += l <= 2;
       in3 += l <= 3;
       worst = std::max(worst, l);
     }
     double n = std::max<double>(1, double(latencies.size()));
     state.counters["found_in_1"] = double(in1) / n;
+    state.counters["found_in_2"] = double(in2) / n;
     state.counters["found_in_3"] = double(in3) / n;
     state.counters["found_max"] = worst;
     state.counters["worker_load"] = wall > 0 ? worker / wall : 0;

@@ -55,8 +55,9 @@ MarkerTracker::Region MarkerTracker::regionOf(const Track& track, float extraGro
   r.y = int(std::floor(y0 - grow));
   r.w = int(std::ceil(x1 + grow)) - r.x;
   r.h = int(std::ceil(y1 + grow)) - r.y;
-  r.decimate =
-      std::clamp(std::floor(side / options_.regionMarkerPixels), 1.0f, options_.maxRegionDecimate);
+  // Whole steps, and 1.5 (the detector's own finer step) between 1 and 2.
+  float d = side / options_.regionMarkerPixels;
+  r.decimate = d >= 1.5f && d < 2 ? 1.5f : std::clamp(std::floor(d), 1.0f, options_.maxRegionDecimate);
   return r;
 }
 
@@ -74,12 +75,19 @@ void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
   // Blur, noise or a steep view: again at twice the resolution, and so on while the frame's
   // budget lasts.
   while (!found(out, track.last.id) && decimate > 1) {
-    float finer = std::max(1.0f, std::floor(decimate / 2));
+    float finer = decimate < 2 ? 1.0f : std::max(1.0f, std::floor(decimate / 2));
     if (spentPixels_ + searchedPixels(r.w, r.h, finer) > options_.regionPixelBudget) break;
     decimate = finer;
     ++stats_.regionSearches;
     spentPixels_ += searchedPixels(r.w, r.h, decimate);
     out = detector_.detectInRegion(gray, r.x, r.y, r.w, r.h, decimate);
+  }
+  // A small marker missed at full resolution: heavy blur and noise break its edges into
+  // pieces there, and half the resolution smooths them (a quarter of the cost).
+  if (!found(out, track.last.id) && r.decimate < 2) {
+    ++stats_.regionSearches;
+    spentPixels_ += searchedPixels(r.w, r.h, 2);
+    out = detector_.detectInRegion(gray, r.x, r.y, r.w, r.h, 2);
   }
 }
 

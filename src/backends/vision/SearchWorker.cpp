@@ -50,7 +50,12 @@ void SearchWorker::run() {
     std::function<void()> job = std::move(job_);
     lock.unlock();
     auto t0 = std::chrono::steady_clock::now();
-    job();
+    try {
+      job();
+    } catch (...) {
+      // A search that fails (OpenCV throws on what it cannot take) finds nothing; the owner
+      // reads an empty result and the camera thread goes on.
+    }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     lock.lock();
     busySeconds_ += s;
