@@ -57,7 +57,8 @@ MarkerTracker::Region MarkerTracker::regionOf(const Track& track, float extraGro
   r.h = int(std::ceil(y1 + grow)) - r.y;
   // Whole steps, and 1.5 (the detector's own finer step) between 1 and 2.
   float d = side / options_.regionMarkerPixels;
-  r.decimate = d >= 1.5f && d < 2 ? 1.5f : std::clamp(std::floor(d), 1.0f, options_.maxRegionDecimate);
+  r.decimate =
+      d >= 1.5f && d < 2 ? 1.5f : std::clamp(std::floor(d), 1.0f, options_.maxRegionDecimate);
   return r;
 }
 
