@@ -570,17 +570,22 @@ const std::vector<Frame>& markerFrames(int res, int markers) {
 
 enum Which { kTracker, kFull, kAprilTag, kAruco };
 
-// Google Benchmark reports means; the tracker's cost is uneven by design (a full detection now
-// and then), so the median of the iterations is reported beside it.
+// The tracker's cost is uneven by design (a full detection now and then), so the mean, median,
+// 95th and 99th percentile of the iterations are reported, not the mean alone.
 struct Median {
   std::vector<double> ms;
   double t = 0;
   void start() { t = nowMs(); }
   void stop() { ms.push_back(nowMs() - t); }
   void report(benchmark::State& state) {
+    if (ms.empty()) return;
+    double sum = 0;
+    for (double v : ms) sum += v;
+    state.counters["mean_ms"] = sum / double(ms.size());
     state.counters["median_ms"] = median(ms);
     std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
+    state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
+    state.counters["p99_ms"] = ms[size_t(double(ms.size() - 1) * 0.99)];
   }
 };
 

@@ -73,7 +73,7 @@ bool attachCamera(const Options& o, const Backend& backend) {
   fo.stepped = backend.simulated();
   // Stepped runs analyse on one core, so nothing in them depends on how work is split; a live
   // camera gets every core.
-  auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0});
+  auto analyser = camera::makeVisionAnalyser({fo.stepped ? 1 : 0, !fo.stepped});
   auto feed = std::make_unique<camera::CameraFeed>(std::move(source), fo, std::move(analyser));
   // A script says what the camera sees; it asks for the scan scenes' own start (camera
   // steered) when that is what it tests.

@@ -32,6 +32,10 @@ class FrameAnalyser {
 struct VisionAnalyserOptions {
   // Threads of the marker detector and OpenCV (0: OpenCV's default, all cores).
   int threads = 1;
+  // Frames come from a live camera: a background search's result is taken when it is ready.
+  // Otherwise (a simulated clock, tests) it is taken at a fixed frame, waited for when late, so
+  // that a run repeats frame for frame.
+  bool live = false;
 };
 
 // Markers by the recognition core's MarkerTracker, pictures by its PictureRecognizer and

@@ -1,6 +1,7 @@
-// The recognition core as the camera feed's analyser: coded markers by MarkerTracker (full
-// detections now and then, region searches between), pictures by PictureTracker (recognition,
-// then optical flow with alignments), and the poor-pose test of the status rules.
+// The recognition core as the camera feed's analyser: coded markers by MarkerTracker (region
+// searches on the camera thread, full detections on a worker of their own), pictures by
+// PictureTracker (recognition, then optical flow with alignments), and the poor-pose test of the
+// status rules.
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,9 @@ class VisionAnalyser final : public FrameAnalyser {
       mo.detector.minId = 1;
       mo.detector.maxId = wanted.markerCount;
       mo.detector.threads = options_.threads > 0 ? options_.threads : 4;
+      // Full detections on a worker of their own: the camera thread only follows.
+      mo.background = true;
+      mo.waitForSearch = !options_.live;
       markers_ = std::make_unique<vision::MarkerTracker>(mo);
     }
     if (!recognizer_ || wanted.pictures != spec_.pictures) {

@@ -7,10 +7,20 @@
 // With nothing followed for a second, full detections alternate with coarse ones: an empty view
 // stays cheap, and small markers are found a frame or two later than by a full search on every
 // frame.
+//
+// With `background` on, the full detections run on a worker thread of their own instead: the
+// camera thread follows known markers in their regions only, hands the worker a copy of a frame
+// whenever it is free and takes its result `searchLag` frames later, where each newly found
+// marker is searched in its region of the current frame. A marker coming into view is found
+// within 2 * searchLag - 1 frames, and no frame waits for a full detection unless the worker
+// is slower than that.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "backends/vision/MarkerDetector.h"
+#include "backends/vision/SearchWorker.h"
 
 namespace el::vision {
 
@@ -32,16 +42,37 @@ struct MarkerTrackerOptions {
   // coarse search is cheaper and less troubled by noise); a miss is searched again at twice
   // the resolution, and so on to full resolution, before it costs a full detection.
   float regionMarkerPixels = 24;
+  // The coarsest region search: at 6 a big region costs a third of what it does at 4, and the
+  // edge fit at full resolution keeps the corners.
+  float maxRegionDecimate = 6;
+  // Full detections on a worker thread (see above); the camera thread never runs one.
+  bool background = false;
+  // Frames from handing a frame to the worker to taking its result (at least 1).
+  int searchLag = 2;
+  // A result not ready when due is waited for, so that a run repeats frame for frame whatever
+  // the machine's speed (a simulated clock). Off (a live camera), it is taken when ready.
+  bool waitForSearch = true;
+  // The region searches of a frame look at about this many pixels (after decimation) at
+  // most, about 2 ms under noise: every followed marker gets its first search, and finer
+  // searches of a missed one come out of what is left (a big marker missed at a coarse step
+  // is most likely out of view or covered; its region at full resolution costs as much as a
+  // full detection). With `background`, a marker the worker found that the budget has no room
+  // for is searched on the next frame.
+  float regionPixelBudget = 30000;
 };
 
 struct MarkerTrackerStats {
   long frames = 0, fullDetections = 0, coarseDetections = 0, regionSearches = 0;
+  long workerWaits = 0;  // frames whose background result was not ready when due
 };
 
 // One feed, one tracker, one thread at a time.
 class MarkerTracker {
  public:
   explicit MarkerTracker(MarkerTrackerOptions options = {});
+  ~MarkerTracker();
+  MarkerTracker(const MarkerTracker&) = delete;
+  MarkerTracker& operator=(const MarkerTracker&) = delete;
 
   // The markers of this frame (any channel count), with poses. Frames must come in order.
   std::vector<MarkerDetection> process(const ImageView& frame,
@@ -51,6 +82,8 @@ class MarkerTracker {
 
   const MarkerTrackerOptions& options() const { return options_; }
   const MarkerTrackerStats& stats() const { return stats_; }
+  // Wall time the background worker spent searching, seconds (0 without one).
+  double workerSeconds() const { return worker_ ? worker_->busySeconds() : 0; }
 
  private:
   struct Track {
@@ -58,7 +91,15 @@ class MarkerTracker {
     Vec2 velocity[4];
     bool found = false;
   };
-  void searchRegion(const ImageView& gray, Track& track, std::vector<MarkerDetection>& out);
+  struct Region {
+    int x = 0, y = 0, w = 0, h = 0;
+    float decimate = 1;
+  };
+  Region regionOf(const Track& track, float extraGrowth) const;
+  void searchRegion(const ImageView& gray, Track& track, std::vector<MarkerDetection>& out,
+                    float extraGrowth = 0);
+  void followTracks(const ImageView& gray);
+  std::vector<MarkerDetection> processInBackground(const ImageView& gray);
 
   MarkerTrackerOptions options_;
   MarkerDetector detector_;
@@ -66,6 +107,14 @@ class MarkerTracker {
   int sinceFull_ = 0;
   int lostRecently_ = 0;
   MarkerTrackerStats stats_;
+  // Background searches: the worker's own detector, its frame and result.
+  std::unique_ptr<MarkerDetector> searchDetector_;
+  std::unique_ptr<SearchWorker> worker_;
+  Image searchFrame_;
+  std::vector<MarkerDetection> searchResult_;
+  std::vector<std::pair<MarkerDetection, long>> arrivals_;  // found by the worker, frames ago
+  float spentPixels_ = 0;
+  long searchStartedAt_ = 0;
 };
 
 }  // namespace el::vision

@@ -10,6 +10,7 @@
 
 #include "backends/vision/CvUtil.h"
 #include "backends/vision/HammingIndex.h"
+#include "backends/vision/SearchWorker.h"
 
 namespace el::vision {
 
@@ -23,11 +24,12 @@ constexpr int kMaxCandidates = 4;  // pictures tried per frame
 
 // Tilts learnt besides the straight view: (tilt, direction of the tilt axis), degrees.
 // The third number is a blur (sigma in reference pixels) for views seen out of focus.
-constexpr float kViews[][3] = {{0, 0, 0},      {45, 0, 0},  {45, 45, 0},    {45, 90, 0},
-                               {45, 135, 0},   {65, 0, 0},  {65, 22.5, 0},  {65, 45, 0},
-                               {65, 67.5, 0},  {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
-                               {65, 157.5, 0}, {0, 0, 3},   {40, 0, 3},     {40, 90, 3},
-                               {60, 0, 3},     {60, 45, 3}, {60, 90, 3},    {60, 135, 3}};
+constexpr float kViews[][3] = {
+    {0, 0, 0},      {45, 0, 0},   {45, 45, 0},   {45, 90, 0}, {45, 135, 0},   {65, 0, 0},
+    {65, 22.5, 0},  {65, 45, 0},  {65, 67.5, 0}, {65, 90, 0}, {65, 112.5, 0}, {65, 135, 0},
+    {65, 157.5, 0}, {0, 0, 3},    {40, 0, 3},    {40, 90, 3}, {60, 0, 3},     {60, 45, 3},
+    {60, 90, 3},    {60, 135, 3}, {0, 0, 6},     {40, 45, 6}, {40, 135, 6},   {60, 0, 6},
+    {60, 90, 6},    {0, 0, 9},    {45, 0, 9},    {45, 90, 9}};
 
 cv::Ptr<cv::ORB> makeOrb(int features) {
   // A low FAST threshold keeps features on blurred and dim frames.
@@ -234,10 +236,29 @@ struct PictureRecognizer::Impl {
                                                                   const CameraIntrinsics& k) {
     std::vector<std::pair<PictureDetection, cv::Matx33d>> out;
     if (pictures.empty()) return out;
+    out = recogniseAt(gray, gray, 1, k);
+    // Nothing: once more on the frame at two thirds of its size, where blur and noise are
+    // smaller (in pixels) and match the soft views learnt; the checks stay on the full frame.
+    if (out.empty()) {
+      cv::Mat small;
+      cv::resize(gray, small, cv::Size(gray.cols * 2 / 3, gray.rows * 2 / 3), 0, 0, cv::INTER_AREA);
+      out = recogniseAt(gray, small, double(gray.cols) / small.cols, k);
+    }
+    return out;
+  }
+
+  std::vector<std::pair<PictureDetection, cv::Matx33d>> recogniseAt(const cv::Mat& gray,
+                                                                    const cv::Mat& featureImage,
+                                                                    double scale,
+                                                                    const CameraIntrinsics& k) {
+    std::vector<std::pair<PictureDetection, cv::Matx33d>> out;
     std::vector<cv::KeyPoint> kps;
     cv::Mat desc;
     frameOrb->setMaxFeatures(options.frameFeatures);
-    frameOrb->detectAndCompute(gray, cv::noArray(), kps, desc);
+    frameOrb->detectAndCompute(featureImage, cv::noArray(), kps, desc);
+    if (scale != 1)
+      for (cv::KeyPoint& kp : kps)
+        kp.pt = {float((kp.pt.x + 0.5) * scale - 0.5), float((kp.pt.y + 0.5) * scale - 0.5)};
     std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> cands;
     match(kps, desc, cands);
     // Only the pictures with the most matches are worth a homography: the others hold chance
@@ -315,18 +336,37 @@ struct PictureTracker::Impl {
   struct Track {
     int picture;
     cv::Matx33d h;  // picture reference pixels -> frame pixels
-    int sinceAlign = 0;
     int inliers = 0;
+  };
+  // The alignment of a followed picture to the picture itself, on the worker's frame.
+  struct Alignment {
+    int picture;
+    cv::Matx33d h, aligned;
+    bool refined = false, same = true;
   };
   PictureRecognizer::Impl& rec;
   cv::Mat prev;
   std::vector<Track> tracks;
-  int sinceRecognise = 0;
+  int sinceRecognise = 0, sinceAlign = 0;
+  long frame = 0;
+  // While pictures are followed, their alignments and the recognition of others run on the
+  // worker, on its own copy of a frame, and are taken kLag frames later: a followed frame runs
+  // neither.
+  SearchWorker worker;
+  cv::Mat searchFrame;
+  CameraIntrinsics searchCamera;
+  std::vector<Alignment> alignments;
+  bool searchRecognises = false;
+  std::vector<std::pair<PictureDetection, cv::Matx33d>> searchResult;
+  long searchStartedAt = 0;
+  static constexpr int kLag = 2;
 
   explicit Impl(PictureRecognizer::Impl& r) : rec(r) {}
+  ~Impl() { worker.wait(); }
 
-  // Frame-to-frame flow of the picture's corners projected by the last homography.
-  bool follow(Track& t, const cv::Mat& gray) {
+  // Optical flow of the picture's corners projected by the track's homography in `from` to
+  // `gray`; the track's homography then maps into `gray`.
+  bool follow(Track& t, const cv::Mat& from, const cv::Mat& gray) {
     const auto& pic = rec.pictures[size_t(t.picture)];
     std::vector<cv::Point2f> ref, prevPts, next;
     cv::perspectiveTransform(pic.trackPoints, prevPts, cv::Mat(t.h));
@@ -352,7 +392,7 @@ struct PictureTracker::Impl {
     if (keepPrev.size() < 8) return false;
     std::vector<unsigned char> status;
     std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(prev, gray, keepPrev, next, status, err, {17, 17}, 3,
+    cv::calcOpticalFlowPyrLK(from, gray, keepPrev, next, status, err, {17, 17}, 3,
                              {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03});
     std::vector<cv::Point2f> got;
     for (size_t i = 0; i < next.size(); ++i)
@@ -368,6 +408,17 @@ struct PictureTracker::Impl {
     t.h = cv::Matx33d(h);
     return t.inliers >= 10 && t.inliers >= int(ref.size()) / 3;
   }
+
+  bool followed(int id) const {
+    for (const auto& t : tracks)
+      if (rec.pictures[size_t(t.picture)].id == id) return true;
+    return false;
+  }
+  int pictureOf(int id) const {
+    int pic = 0;
+    while (rec.pictures[size_t(pic)].id != id) ++pic;
+    return pic;
+  }
 };
 
 PictureTracker::PictureTracker(PictureRecognizer& recognizer)
@@ -375,6 +426,8 @@ PictureTracker::PictureTracker(PictureRecognizer& recognizer)
 PictureTracker::~PictureTracker() = default;
 
 void PictureTracker::reset() {
+  impl_->worker.wait();  // a recognition of the old view: its result is dropped
+  impl_->searchResult.clear();
   impl_->tracks.clear();
   impl_->prev.release();
 }
@@ -382,21 +435,46 @@ void PictureTracker::reset() {
 std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
                                                       const CameraIntrinsics* camera) {
   Impl& m = *impl_;
+  ++m.frame;
   cv::Mat gray = toGray(frame).clone();
   CameraIntrinsics k = camera ? *camera : CameraIntrinsics::fromFov(gray.cols, gray.rows);
   std::vector<PictureDetection> out;
   if (!m.prev.empty() && m.prev.size() != gray.size()) reset();
-  // Follow, then align now and then; drop what fails.
+  // Follow; drop what fails.
+  for (auto it = m.tracks.begin(); it != m.tracks.end();) {
+    if (!m.follow(*it, m.prev, gray))
+      it = m.tracks.erase(it);
+    else
+      ++it;
+  }
+  // The worker's result, due kLag frames after its frame.
+  if (m.worker.pending() && m.frame - m.searchStartedAt >= Impl::kLag) {
+    m.worker.wait();
+    // Drift removal, and a look at the picture: flow that slid onto something else is lost.
+    // The correction is in the picture's own pixels, so it carries over to this frame.
+    for (const Impl::Alignment& a : m.alignments)
+      for (auto it = m.tracks.begin(); it != m.tracks.end(); ++it) {
+        if (it->picture != a.picture) continue;
+        if (!a.same)
+          m.tracks.erase(it);
+        else if (a.refined)
+          it->h = it->h * (a.h.inv() * a.aligned);
+        else
+          m.sinceAlign = m.rec.options.alignInterval;  // a soft view: again at once
+        break;
+      }
+    m.alignments.clear();
+    // Pictures recognised on the worker's frame, followed from that frame to this one.
+    for (auto& [d0, h0] : m.searchResult) {
+      if (m.followed(d0.id)) continue;
+      Impl::Track t{m.pictureOf(d0.id), h0, d0.inliers};
+      if (m.follow(t, m.searchFrame, gray)) m.tracks.push_back(t);
+    }
+    m.searchResult.clear();
+  }
   for (auto it = m.tracks.begin(); it != m.tracks.end();) {
     PictureDetection d;
-    bool ok = m.follow(*it, gray);
-    if (ok && ++it->sinceAlign >= m.rec.options.alignInterval) {
-      // Drift removal, and a look at the picture: flow that slid onto something else is lost.
-      if (m.rec.refine(it->picture, it->h, gray)) it->sinceAlign = 0;
-      ok = m.rec.similarity(it->picture, it->h, gray) >= kRoughSimilarity;
-    }
-    ok = ok && m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d);
-    if (!ok) {
+    if (!m.rec.detection(it->picture, it->h, it->inliers, gray.size(), k, d)) {
       it = m.tracks.erase(it);
       continue;
     }
@@ -404,17 +482,36 @@ std::vector<PictureDetection> PictureTracker::process(const ImageView& frame,
     out.push_back(d);
     ++it;
   }
-  if (m.tracks.empty() || ++m.sinceRecognise >= m.rec.options.recogniseInterval) {
+  ++m.sinceAlign;
+  ++m.sinceRecognise;
+  if (m.tracks.empty()) {
+    // Nothing followed: recognition from nothing in this frame.
+    m.worker.wait();
+    m.searchResult.clear();
+    m.alignments.clear();
     m.sinceRecognise = 0;
+    m.sinceAlign = 0;
     for (auto& [d, h] : m.rec.recognise(gray, k)) {
-      bool known = false;
-      for (const auto& t : m.tracks) known = known || m.rec.pictures[size_t(t.picture)].id == d.id;
-      if (known) continue;
-      int pic = 0;
-      while (m.rec.pictures[size_t(pic)].id != d.id) ++pic;
-      m.tracks.push_back({pic, h, 0, d.inliers});
+      if (m.followed(d.id)) continue;
+      m.tracks.push_back({m.pictureOf(d.id), h, d.inliers});
       out.push_back(d);
     }
+  } else if (!m.worker.pending() && (m.sinceAlign >= m.rec.options.alignInterval ||
+                                     m.sinceRecognise >= m.rec.options.recogniseInterval)) {
+    m.sinceAlign = 0;
+    m.searchRecognises = m.sinceRecognise >= m.rec.options.recogniseInterval;
+    if (m.searchRecognises) m.sinceRecognise = 0;
+    for (const Impl::Track& t : m.tracks) m.alignments.push_back({t.picture, t.h, t.h});
+    gray.copyTo(m.searchFrame);
+    m.searchCamera = k;
+    m.searchStartedAt = m.frame;
+    m.worker.start([&m] {
+      for (Impl::Alignment& a : m.alignments) {
+        a.refined = m.rec.refine(a.picture, a.aligned, m.searchFrame);
+        a.same = m.rec.similarity(a.picture, a.aligned, m.searchFrame) >= kRoughSimilarity;
+      }
+      if (m.searchRecognises) m.searchResult = m.rec.recognise(m.searchFrame, m.searchCamera);
+    });
   }
   m.prev = gray;
   return out;

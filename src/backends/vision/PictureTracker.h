@@ -10,7 +10,9 @@
 // fine detail: a chance homography (shared words, similar shapes) shows another picture there.
 // Following: optical flow from the last frame of corners of the picture plus a homography;
 // every few frames the alignment to the picture removes the drift of chained flow, and a view
-// that no longer looks like the picture is dropped. Pose from the homography's corners.
+// that no longer looks like the picture is dropped. Pose from the homography's corners. While
+// pictures are followed, recognition of others coming into view runs on a worker thread of the
+// tracker and its result is taken two frames later, followed by flow into the current frame.
 
 #include <memory>
 #include <vector>
@@ -40,7 +42,9 @@ struct PictureOptions {
   float minInlierRatio = 0.25f;  // of the matches to that picture
   int trackPoints = 120;         // points followed by optical flow
   int alignInterval = 5;         // frames between alignments to the picture (drift removal)
-  int recogniseInterval = 8;     // frames between recognitions while pictures are followed
+  // Frames between recognitions while pictures are followed; those run on the tracker's worker
+  // thread, never in a followed frame.
+  int recogniseInterval = 8;
 };
 
 // Not safe to use from two threads at once (matching keeps scratch state); a camera feed runs
@@ -69,7 +73,7 @@ class PictureRecognizer {
 
 class PictureTracker {
  public:
-  // The recogniser must outlive the tracker.
+  // The recogniser must outlive the tracker and serve no other tracker (its worker uses it).
   explicit PictureTracker(PictureRecognizer& recognizer);
   ~PictureTracker();
   PictureTracker(const PictureTracker&) = delete;

@@ -2,7 +2,11 @@
 
 #include <apriltag/apriltag.h>
 
+#include <map>
 #include <opencv2/aruco.hpp>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "backends/vision/CvUtil.h"
@@ -86,6 +90,90 @@ std::vector<MarkerDetection> ReferenceMarkerDetector::detect(const ImageView& gr
       d.corners[c] = {corners[i][size_t((c + shift) % 4)].x, corners[i][size_t((c + shift) % 4)].y};
     out.push_back(d);
   }
+  return out;
+}
+
+struct ReferencePictureRecognizer::Impl {
+  cv::Ptr<cv::ORB> orb;
+  cv::FlannBasedMatcher matcher{cv::makePtr<cv::flann::LshIndexParams>(12, 20, 2)};
+  struct Picture {
+    int id;
+    cv::Size size;
+    std::vector<cv::KeyPoint> keypoints;
+  };
+  std::vector<Picture> pictures;
+  bool trained = false;
+};
+
+ReferencePictureRecognizer::ReferencePictureRecognizer(int features)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->orb = cv::ORB::create(features);
+}
+
+ReferencePictureRecognizer::~ReferencePictureRecognizer() = default;
+
+void ReferencePictureRecognizer::add(const PictureTarget& target) {
+  if (target.image.empty()) return;
+  cv::Mat g = toGray(target.image.view());
+  // The longer side at 480 px, as our recogniser learns them.
+  double s = 480.0 / std::max(g.cols, g.rows);
+  cv::Mat ref;
+  cv::resize(g, ref, cv::Size(int(g.cols * s), int(g.rows * s)), 0, 0, cv::INTER_AREA);
+  Impl::Picture p{target.id, ref.size(), {}};
+  cv::Mat desc;
+  impl_->orb->detectAndCompute(ref, cv::noArray(), p.keypoints, desc);
+  impl_->pictures.push_back(p);
+  impl_->matcher.add(std::vector<cv::Mat>{desc});
+  impl_->trained = false;
+}
+
+std::vector<PictureDetection> ReferencePictureRecognizer::recognise(const ImageView& gray) {
+  std::vector<PictureDetection> out;
+  if (impl_->pictures.empty()) return out;
+  if (!impl_->trained) {
+    impl_->matcher.train();
+    impl_->trained = true;
+  }
+  cv::Mat g = toGray(gray);
+  std::vector<cv::KeyPoint> kps;
+  cv::Mat desc;
+  impl_->orb->detectAndCompute(g, cv::noArray(), kps, desc);
+  if (desc.rows < 2) return out;
+  std::vector<std::vector<cv::DMatch>> knn;
+  impl_->matcher.knnMatch(desc, knn, 2);
+  std::map<int, std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> byPicture;
+  for (const auto& m : knn) {
+    if (m.size() < 2 || m[0].distance > 0.8f * m[1].distance) continue;
+    auto& pr = byPicture[m[0].imgIdx];
+    pr.first.push_back(impl_->pictures[size_t(m[0].imgIdx)].keypoints[size_t(m[0].trainIdx)].pt);
+    pr.second.push_back(kps[size_t(m[0].queryIdx)].pt);
+  }
+  int best = -1, bestInliers = 9;
+  cv::Mat bestH;
+  for (auto& [pic, pts] : byPicture) {
+    if (pts.first.size() < 10) continue;
+    std::vector<unsigned char> mask;
+    cv::Mat h = cv::findHomography(pts.first, pts.second, cv::RANSAC, 5.0, mask);
+    int inliers = h.empty() ? 0 : cv::countNonZero(mask);
+    if (inliers > bestInliers) {
+      best = pic;
+      bestInliers = inliers;
+      bestH = h;
+    }
+  }
+  if (best < 0) return out;
+  const Impl::Picture& p = impl_->pictures[size_t(best)];
+  std::vector<cv::Point2f> src{{0, 0},
+                               {float(p.size.width), 0},
+                               {float(p.size.width), float(p.size.height)},
+                               {0, float(p.size.height)}},
+      dst;
+  cv::perspectiveTransform(src, dst, bestH);
+  PictureDetection d;
+  d.id = p.id;
+  d.inliers = bestInliers;
+  for (int c = 0; c < 4; ++c) d.corners[c] = {dst[size_t(c)].x, dst[size_t(c)].y};
+  out.push_back(d);
   return out;
 }
 

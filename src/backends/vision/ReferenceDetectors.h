@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/vision/MarkerDetector.h"
+#include "backends/vision/PictureTracker.h"
 
 namespace el::vision {
 
@@ -25,6 +26,23 @@ class ReferenceMarkerDetector {
   ReferenceMarkerDetector& operator=(const ReferenceMarkerDetector&) = delete;
   // Corners only (no pose), grey frame.
   std::vector<MarkerDetection> detect(const ImageView& gray);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Pictures by the plain textbook pipeline: ORB features of each picture (straight view only)
+// and of the frame, OpenCV's LSH index, the ratio test and a RANSAC homography; the picture
+// with the most inliers (at least 10) is taken. Corners only, no pose.
+class ReferencePictureRecognizer {
+ public:
+  explicit ReferencePictureRecognizer(int features = 500);
+  ~ReferencePictureRecognizer();
+  ReferencePictureRecognizer(const ReferencePictureRecognizer&) = delete;
+  ReferencePictureRecognizer& operator=(const ReferencePictureRecognizer&) = delete;
+  void add(const PictureTarget& target);
+  std::vector<PictureDetection> recognise(const ImageView& gray);
 
  private:
   struct Impl;

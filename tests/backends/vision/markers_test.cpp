@@ -183,5 +183,69 @@ TEST(MarkerTracker, FindsMarkersComingIntoViewAfterAnEmptyStretch) {
   }
 }
 
+// With the full detections on the background worker: everything in view is followed once the
+// first search is in, markers coming into view are found within 2 * searchLag - 1 frames, and
+// nothing of a view before a reset comes back after it.
+TEST(MarkerTracker, BackgroundSearchesFindAndFollowWithoutFullDetectionsInTheFrame) {
+  Board b = sheetBoard(tools::enginePartSheetParts(), {}, 0, 6);
+  VirtualCamera cam(b, 21);
+  Shot s;
+  s.aim = {0, 1, 2, 3};
+  s.targetPixels = 80;
+  s.tiltDeg = 35;
+  s.moving = true;
+  s.noise = 3;
+  MarkerTrackerOptions o;
+  o.detector = options();
+  o.background = true;
+  MarkerTracker tracker(o);
+  const int late = 2 * o.searchLag - 1;
+  for (int i = 0; i < 20; ++i) {
+    Frame f = cam.render(s, i / 30.0);
+    std::vector<MarkerDetection> ds = tracker.process(f.image.view(), &f.camera);
+    int inView = 0;
+    for (const TruthItem& t : f.truth) inView += t.inView;
+    if (i >= late) ASSERT_EQ(int(ds.size()), inView) << "frame " << i;
+    for (const MarkerDetection& d : ds) {
+      const TruthItem* t = f.find(SheetItem::Marker, d.id);
+      ASSERT_TRUE(t && t->inView) << d.id;
+      for (int k = 0; k < 4; ++k) EXPECT_LT((d.corners[k] - t->corners[k]).length(), 2.0f);
+    }
+  }
+  EXPECT_GT(tracker.workerSeconds(), 0.0);
+
+  // A reset while a search of the sheet is under way: its markers are not reported on the
+  // empty view that follows.
+  tracker.reset();
+  Shot away = s;
+  away.shiftPixels = {3000, 0};
+  for (int i = 0; i < 4; ++i) {
+    Frame f = cam.render(away, (20 + i) / 30.0);
+    EXPECT_TRUE(tracker.process(f.image.view(), &f.camera).empty()) << i;
+  }
+
+  // Markers coming into view, large and small, are found within the lag.
+  VirtualCamera one(oneMarker(9), 17);
+  for (float pixels : {150.0f, 40.0f}) {
+    MarkerTracker t(o);
+    Shot gone;
+    gone.aim = {0};
+    gone.targetPixels = pixels;
+    gone.shiftPixels = {3000, 0};
+    for (int i = 0; i < 3; ++i) {
+      Frame f = one.render(gone, i / 30.0);
+      ASSERT_TRUE(t.process(f.image.view(), &f.camera).empty());
+    }
+    Shot here = gone;
+    here.shiftPixels = {};
+    int frames = 0;
+    for (; frames <= late + 1; ++frames) {
+      Frame f = one.render(here, (3 + frames) / 30.0);
+      if (!t.process(f.image.view(), &f.camera).empty()) break;
+    }
+    EXPECT_LE(frames, late) << pixels << " px";
+  }
+}
+
 }  // namespace
 }  // namespace el::vision
