@@ -23,7 +23,7 @@ class VirtualCameraSteering final : public SteerableCamera {
 
   // Distances (metres) and angles it keeps to: every target is found within them.
   static constexpr float kStartDistance = 0.35f, kNearest = 0.2f, kFarthest = 0.55f;
-  static constexpr float kStep = 0.05f, kPageDistance = 0.4f;
+  static constexpr float kStep = 0.05f, kPageDistance = 0.35f;
   static constexpr float kTilts[] = {0, 20, 40};
 
  private:
