@@ -37,11 +37,16 @@ void SimulatedCameraStrip::onStart() {
     node()->setActive(false);  // a real camera: nothing to point from here
     return;
   }
+  shownScale_ = node()->localScale();
   cam->lookAtFirst(sheetMarkers());
   Log::info("Simulated camera looks at " + cam->showing(), node());
 }
 
 void SimulatedCameraStrip::onFrame() {
+  const bool running = tracker().isStarted();
+  cameraRan_ = cameraRan_ || running;
+  if (cameraRan_) node()->setLocalScale(running ? shownScale_ : Vec3{0, 0, 0});
+  if (!running) return;
   static constexpr struct {
     const char* key;
     CameraMove move;

@@ -3,7 +3,9 @@
 // camera is simulated (no webcam): it says so ("Simulated camera"), starts the camera on one
 // target it can find (the scene's first picture card, else coded marker 1) and steers it from
 // its buttons or the keys: left / right the previous / next target, up / down closer / farther,
-// T tilts, P a whole page of the sheet (and back).
+// T tilts, P a whole page of the sheet (and back). While the tracker's camera is switched off
+// after it ran (a video playing over the scan screen) the strip folds away, and comes back
+// with the camera.
 
 #include "platform/ar/SteerableCamera.h"
 #include "platform/core/Component.h"
@@ -28,6 +30,9 @@ class SimulatedCameraStrip final : public Component {
 
  private:
   void steer(CameraMove move);
+
+  bool cameraRan_ = false;
+  Vec3 shownScale_ = Vec3::one();
 };
 
 }  // namespace el

@@ -72,6 +72,7 @@ void ExViewer::describe(Fields& f) {
   f("isExpanded", isExpanded);
   f("isAnimating", isAnimating);
   f("explodeButtonLabel", explodeButtonLabel);
+  f("titleLabel", titleLabel);
   f("rotationSensitivity", rotationSensitivity);
   f("lockAxis", lockAxis);
   f("horizontalRotation", horizontalRotation);
@@ -173,6 +174,7 @@ void ExViewer::Initialize() {
   if (currentPart->preview && cam)
     cameraDistance = currentPart->preview->position() - cam->node()->position();
   if (cam) framingFOV_ = cam->fieldOfView;
+  showTitle();
   frameModel();
   ShowComponent(-1);
 }
@@ -325,6 +327,16 @@ void ExViewer::Collapse() {
 
 void ExViewer::setCaption(const char* english) {
   if (explodeButtonLabel) explodeButtonLabel->setText(content::localizedCaption(node(), english));
+  showTitle();
+}
+
+void ExViewer::showTitle() {
+  if (!titleLabel || !currentPart) return;
+  if (isExpanded) {
+    titleLabel->setText(content::localizedCaption(node(), "Exploded View"));
+    return;
+  }
+  if (const auto* loc = localization(*currentPart)) titleLabel->setText(loc->name);
 }
 
 // ---------------------------------------------------------------- zoom

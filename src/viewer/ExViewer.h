@@ -56,6 +56,7 @@ class ExViewer final : public Component, public DragHandler {
   bool isExpanded = false;
   bool isAnimating = false;
   Ref<Label> explodeButtonLabel;
+  Ref<Label> titleLabel;          // the part's name, or "Exploded View" while exploded
   float rotationSensitivity = 1;  // degrees per pixel of drag
   bool lockAxis = false;
   bool horizontalRotation = false;
@@ -110,6 +111,7 @@ class ExViewer final : public Component, public DragHandler {
   void paint(Node* preview, Material* material);
   void glide(Vec3 to, double duration);
   void setCaption(const char* english);
+  void showTitle();
   void pinchZoom();
   void mouseRotation();
   void frameModel();
