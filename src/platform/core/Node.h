@@ -2,6 +2,7 @@
 // A node of a scene: name, tag, active flags, parent and ordered children, transform, components.
 // The scene owns its root nodes, a node owns its children and its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,11 @@ class Node final : public Object {
 
   // ---- activity
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (!n->activeSelf_) return false;
+    return true;
+  }
   void setActive(bool active);
 
   // ---- hierarchy
@@ -106,6 +111,10 @@ class Node final : public Object {
   void setLocalPositionRaw(Vec3 p) { localPosition_ = p; }  // for the hook's owner only
 
   // Runtime internals.
+  // Counts changes of any scene tree's shape: children, components, order, activity, pending
+  // destruction. The runtime keeps its list of components while the count stays the same.
+  static std::uint64_t treeVersion() { return treeVersion_; }
+  static void treeChanged() { ++treeVersion_; }
   void attachToScene(Scene* s) { scene_ = s; }
   bool created() const { return created_; }
 
@@ -128,6 +137,7 @@ class Node final : public Object {
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   TransformHook* hook_ = nullptr;
+  inline static std::uint64_t treeVersion_ = 0;
 };
 
 }  // namespace el

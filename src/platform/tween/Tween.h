@@ -22,8 +22,10 @@
 namespace el {
 
 class TweenEngine;
+class Node;
 namespace tween_detail {
 struct TweenNode;
+struct TweenExtra;
 class TargetIndex;
 }  // namespace tween_detail
 
@@ -148,6 +150,8 @@ class TweenEngine {
   TweenRef to(Vec3* value, Vec3 end, double duration);
   TweenRef to(Color* value, Color end, double duration);
   TweenRef to(Quat* value, Quat end, double duration);  // slerp
+  // A node's local position, set as Node::setLocalPosition does; the node is the target.
+  TweenRef localPosition(Node* node, Vec3 end, double duration);
 
   // Through a getter (read once, when the tween starts) and a setter (each update).
   TweenRef to(std::function<float()> get, std::function<void(float)> set, float end,
@@ -211,6 +215,7 @@ class TweenEngine {
   void freeSlot(std::uint32_t id);
   void compact();
   TweenNode& at(std::uint32_t id) const;
+  tween_detail::TweenExtra& extraOf(TweenNode& n);
   TweenNode* resolve(std::uint32_t slot, std::uint32_t gen) const;
 
   bool step(TweenNode& n, double& delta);
@@ -231,6 +236,8 @@ class TweenEngine {
   std::vector<std::uint32_t> free_;     // slots ready for reuse
   std::vector<std::uint32_t> active_;   // top-level slots in creation order (plus some retired)
   std::vector<std::uint32_t> scratch_;  // kill(target, true) snapshots; used as a stack
+  std::vector<std::unique_ptr<tween_detail::TweenExtra[]>> extraChunks_;
+  tween_detail::TweenExtra* freeExtra_ = nullptr;
   std::unique_ptr<tween_detail::TargetIndex> index_;
   size_t live_ = 0;
   int busy_ = 0;  // > 0 while callbacks may run: slots are not recycled then

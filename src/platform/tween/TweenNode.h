@@ -28,6 +28,7 @@ enum Kind : std::uint8_t {
   kVec3,
   kColor,
   kQuat,
+  kNodeLocalPosition,  // `direct` is the Node, written through setLocalPosition
   kInt,
   kShake1,
   kShake2,
@@ -77,8 +78,16 @@ struct SeqData {
 using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Accessor<Vec3>,
                              Accessor<Color>, Accessor<Quat>, std::function<void(int)>, SeqData>;
 
-// The first cache line holds all that a running pointer tween reads in an update; the rest is
-// read when a tween starts or ends, when it has a target, callbacks or a getter/setter.
+// What few tweens have: callbacks, a getter/setter, a sequence's timeline. Kept apart (in
+// chunks of the engine, reused) so that a pointer or node tween is two cache lines and no more.
+struct TweenExtra {
+  std::function<void()> onComplete, onUpdate;
+  Payload payload;
+  TweenExtra* nextFree = nullptr;
+};
+
+// The first cache line holds all that a running pointer tween reads in an update; the second
+// what it reads when it starts or ends, or checks its target.
 struct alignas(64) TweenNode {
   double elapsed = 0;  // after the delay
   double duration = 0;
@@ -89,8 +98,8 @@ struct alignas(64) TweenNode {
   State state = State::Free;
   std::uint8_t flags = 0;
   float invDuration = 0;  // spares the update a division (0 for an instant tween)
-  // --- cold
-  const Handle* target = nullptr;  // == targetHold.get()
+  // --- second line
+  std::shared_ptr<Handle> targetHold;
   double delayLeft = 0;
   float easeK = 0, easePeriod = 0;
   std::uint32_t id = 0;
@@ -98,10 +107,13 @@ struct alignas(64) TweenNode {
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
   std::int32_t shakePoints = 0;
   std::uint32_t shakeSeed = 0;
-  std::shared_ptr<Handle> targetHold;
-  std::function<void()> onComplete, onUpdate;
-  Payload payload;
+  TweenExtra* extra = nullptr;  // only when needed
+
+  const Handle* target() const { return targetHold.get(); }
+  TweenExtra& x() { return *extra; }
+  bool hasOnComplete() const { return extra && extra->onComplete; }
 };
+static_assert(sizeof(TweenNode) == 128, "a tween is two cache lines");
 
 // Open-addressing map from a target's Handle to the first node of its list. Linear probing with
 // backward-shift erase, so it never fills with tombstones and never allocates once grown.
