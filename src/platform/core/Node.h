@@ -109,6 +109,11 @@ class Node final : public Object {
 
   void setTransformHook(TransformHook* h) { hook_ = h; }
   void setLocalPositionRaw(Vec3 p) { localPosition_ = p; }  // for the hook's owner only
+  // Asks the memory for the transform ahead of a write (the tween engine's update loop).
+  void prefetchTransform() const {
+    __builtin_prefetch(&localPosition_, 1);
+    __builtin_prefetch(&hook_);
+  }
 
   // Runtime internals.
   // Counts changes of any scene tree's shape: children, components, order, activity, pending

@@ -85,7 +85,7 @@ template <class T>
 T shaken(const TweenNode& n, float t) {
   Value v = n.from;
   for (int c = 0; c < 4; ++c) {
-    v.f[c] += n.to.f[c] * shakeOffset(t, n.shakePoints, n.shakeSeed, c);
+    v.f[c] += n.to.f[c] * shakeOffset(t, n.extra->shakePoints, n.extra->shakeSeed, c);
   }
   return load<T>(v);
 }
@@ -248,17 +248,18 @@ TweenNode* TweenEngine::resolve(std::uint32_t slot, std::uint32_t gen) const {
 void TweenEngine::grow() {
   auto base = static_cast<std::uint32_t>(chunks_.size() * td::kChunkSize);
   chunks_.push_back(std::make_unique<TweenNode[]>(td::kChunkSize));
-  free_.reserve(free_.size() + td::kChunkSize);
   for (std::uint32_t i = td::kChunkSize; i-- > 0;) {
     at(base + i).id = base + i;
-    free_.push_back(base + i);
+    at(base + i).nextT = freeHead_;
+    freeHead_ = base + i;
   }
 }
 
 std::uint32_t TweenEngine::allocSlot() {
-  if (free_.empty()) grow();
-  std::uint32_t id = free_.back();
-  free_.pop_back();
+  if (freeHead_ == kNone) grow();
+  std::uint32_t id = freeHead_;
+  freeHead_ = at(id).nextT;
+  at(id).nextT = kNone;
   return id;
 }
 
@@ -302,7 +303,8 @@ void TweenEngine::freeSlot(std::uint32_t id) {
   n.state = State::Free;
   ++n.gen;
   n.targetHold.reset();
-  free_.push_back(id);
+  n.nextT = freeHead_;
+  freeHead_ = id;
 }
 
 td::TweenExtra& TweenEngine::extraOf(TweenNode& n) {
@@ -366,8 +368,8 @@ TweenRef TweenEngine::makeShake(int kind, std::function<T()> get, std::function<
                                 std::uint32_t seed) {
   TweenRef r = makeAccessor<T>(kind, std::move(get), std::move(set), strength, duration);
   TweenNode& n = at(r.slot_);
-  n.shakePoints = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
-  n.shakeSeed = seed;
+  extraOf(n).shakePoints = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
+  extraOf(n).shakeSeed = seed;
   return r;
 }
 
@@ -450,6 +452,10 @@ SequenceRef TweenEngine::sequence() {
 // ---------------------------------------------------------------------------------------------
 // [stepping]
 
+namespace {
+constexpr size_t kLookAhead = 8;
+}  // namespace
+
 void TweenEngine::update(double scaledDt, double realDt) {
   if (busy_ > 0) {
     Log::warning("TweenEngine::update called from a tween callback: ignored");
@@ -459,6 +465,16 @@ void TweenEngine::update(double scaledDt, double realDt) {
   // Only the tweens that existed before this call: those created by callbacks start next time.
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
+    // What a tween a few places on writes and checks lives wherever its objects are: ask for it
+    // now, so that the misses overlap instead of coming one after the other.
+    if (i + kLookAhead < count) {
+      const TweenNode& ahead = at(active_[i + kLookAhead]);
+      if (ahead.kind == td::kNodeLocalPosition)
+        static_cast<const Node*>(ahead.direct)->prefetchTransform();
+      else
+        __builtin_prefetch(ahead.direct, 1);
+      __builtin_prefetch(ahead.targetHold.get());
+    }
     TweenNode& n = at(active_[i]);
     if (n.state != State::Live || (n.flags & td::kChild)) continue;
     double delta = (n.flags & td::kRealTime) ? realDt : scaledDt;

@@ -23,6 +23,7 @@ namespace el {
 
 class TweenEngine;
 class Node;
+constexpr std::uint32_t tweenNoSlot = 0xffffffffu;
 namespace tween_detail {
 struct TweenNode;
 struct TweenExtra;
@@ -233,7 +234,7 @@ class TweenEngine {
   void unlink(TweenNode& n);
 
   std::vector<std::unique_ptr<TweenNode[]>> chunks_;
-  std::vector<std::uint32_t> free_;     // slots ready for reuse
+  std::uint32_t freeHead_ = tweenNoSlot;  // slots ready for reuse, linked through the slots
   std::vector<std::uint32_t> active_;   // top-level slots in creation order (plus some retired)
   std::vector<std::uint32_t> scratch_;  // kill(target, true) snapshots; used as a stack
   std::vector<std::unique_ptr<tween_detail::TweenExtra[]>> extraChunks_;

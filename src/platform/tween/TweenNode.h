@@ -83,12 +83,14 @@ using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Ac
 struct TweenExtra {
   std::function<void()> onComplete, onUpdate;
   Payload payload;
+  std::int32_t shakePoints = 0;
+  std::uint32_t shakeSeed = 0;
   TweenExtra* nextFree = nullptr;
 };
 
-// The first cache line holds all that a running pointer tween reads in an update; the second
-// what it reads when it starts or ends, or checks its target.
-struct alignas(64) TweenNode {
+// The first 64 bytes hold all that a running pointer tween reads in an update; the rest what it
+// reads when it starts or ends, or checks its target.
+struct TweenNode {
   double elapsed = 0;  // after the delay
   double duration = 0;
   void* direct = nullptr;  // pointer tweens: the value itself
@@ -105,15 +107,14 @@ struct alignas(64) TweenNode {
   std::uint32_t id = 0;
   std::uint32_t gen = 0;
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
-  std::int32_t shakePoints = 0;
-  std::uint32_t shakeSeed = 0;
+                                               // (nextT: the next free slot, while free)
   TweenExtra* extra = nullptr;  // only when needed
 
   const Handle* target() const { return targetHold.get(); }
   TweenExtra& x() { return *extra; }
   bool hasOnComplete() const { return extra && extra->onComplete; }
 };
-static_assert(sizeof(TweenNode) == 128, "a tween is two cache lines");
+static_assert(sizeof(TweenNode) <= 120, "a tween and its place in the lists fit in 128 bytes");
 
 // Open-addressing map from a target's Handle to the first node of its list. Linear probing with
 // backward-shift erase, so it never fills with tombstones and never allocates once grown.
