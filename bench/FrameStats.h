@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,22 @@ inline void reportFrames(benchmark::State& state, std::vector<double> us, double
   }
 }
 
-// Runs `frame` once per benchmark iteration, timing each call on its own.
+// Runs `frame` once per benchmark iteration, timing each call on its own. With `allocations`
+// (the bench's count of operator new calls), also the counter allocs/frame of the frames alone.
 template <class Fn>
-std::vector<double> timeEachFrame(benchmark::State& state, Fn&& frame) {
+std::vector<double> timeEachFrame(benchmark::State& state, Fn&& frame,
+                                  const std::uint64_t* allocations = nullptr) {
   std::vector<double> us;
   us.reserve(static_cast<size_t>(state.max_iterations));
+  const std::uint64_t before = allocations ? *allocations : 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     frame();
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  if (allocations && !us.empty()) {
+    const double a = static_cast<double>(*allocations - before);  // before the counter map grows
+    state.counters["allocs/frame"] = a / static_cast<double>(us.size());
   }
   return us;
 }

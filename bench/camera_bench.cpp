@@ -11,7 +11,6 @@
 //                  window): in a window with a display (e.g. under Xvfb), off-screen without one;
 //                  the label says which.
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -21,10 +20,9 @@
 #include <thread>
 
 #include "FrameStats.h"
-#include "backends/desktop/DesktopBackend.h"
-
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/desktop/DesktopBackend.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Log.h"
@@ -41,8 +39,8 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The scan scene's targets: the build's pictures/generated/NN-*.png as image targets 0.2 m wide, and the
-// marker slot for 0.05 m markers.
+// The scan scene's targets: the build's pictures/generated/NN-*.png as image targets 0.2 m wide,
+// and the marker slot for 0.05 m markers.
 struct Scene {
   Runtime rt;
   std::vector<std::unique_ptr<Picture>> pictures;

@@ -50,10 +50,10 @@ void homeFrames(benchmark::State& state, const char* backend) {
   }
   bench::reportFrames(state, us);
   const char* display = std::getenv("DISPLAY");
-  state.SetLabel(std::string(backend) +
-                 (!drawn ? " (nothing drawn)"
-                  : display && *display ? " (window, finished with glFinish)"
-                                        : " (off-screen, finished with glFinish)"));
+  state.SetLabel(std::string(backend) + (!drawn ? " (nothing drawn)"
+                                         : display && *display
+                                             ? " (window, finished with glFinish)"
+                                             : " (off-screen, finished with glFinish)"));
 }
 
 void BM_HomeDesktop(benchmark::State& state) { homeFrames(state, "desktop"); }

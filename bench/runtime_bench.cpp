@@ -54,11 +54,9 @@ void runFrames(benchmark::State& state, int nodes) {
   rt.setSceneSource(src);
   rt.loadNow("S");
   for (int i = 0; i < 10; ++i) rt.frame(1.0 / 60);
-  const std::uint64_t allocs = g_allocs;
-  auto us = bench::timeEachFrame(state, [&] { rt.frame(1.0 / 60); });
-  const double a = static_cast<double>(g_allocs - allocs) / static_cast<double>(us.size());
+  auto us = bench::timeEachFrame(
+      state, [&] { rt.frame(1.0 / 60); }, &g_allocs);
   bench::reportFrames(state, us, nodes);
-  state.counters["allocs/frame"] = a;
 }
 
 void BM_FrameEmptyScene(benchmark::State& state) { runFrames(state, 0); }

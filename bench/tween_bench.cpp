@@ -14,11 +14,11 @@
 //   Bytes*           heap bytes held per tween, 100,000 created in an empty engine
 //   CreateCold*      ns per tween into a new engine (its storage grows), next to the warm ones
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <tweeny/tweeny.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -60,9 +60,9 @@ void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, std::align_val_t a) {
   ++g_allocs;
   g_bytes += n;
-  return counted(std::aligned_alloc(static_cast<std::size_t>(a),
-                                    (n + static_cast<std::size_t>(a) - 1) &
-                                        ~(static_cast<std::size_t>(a) - 1)));
+  return counted(std::aligned_alloc(
+      static_cast<std::size_t>(a),
+      (n + static_cast<std::size_t>(a) - 1) & ~(static_cast<std::size_t>(a) - 1)));
 }
 void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
 void operator delete(void* p) noexcept { uncounted(p); }
@@ -371,7 +371,6 @@ void AnyRunningOurs(benchmark::State& s) {
   perOp(s, 1);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Frames timed one by one, per tween.
 
@@ -383,12 +382,13 @@ void FrameFloatOurs(benchmark::State& s) {
   std::vector<float> v(n);
   for (size_t i = 0; i < n; ++i) e.to(&v[i], static_cast<float>(i), kLong).setEase(Ease::OutQuad);
   e.update(kFrame, kFrame);
-  AllocWatch w;
-  auto us = el::bench::timeEachFrame(s, [&] {
-    e.update(kFrame, kFrame);
-    benchmark::DoNotOptimize(v.data());
-  });
-  w.report(s);
+  auto us = el::bench::timeEachFrame(
+      s,
+      [&] {
+        e.update(kFrame, kFrame);
+        benchmark::DoNotOptimize(v.data());
+      },
+      &g_allocs);
   el::bench::reportFrames(s, us, static_cast<double>(n));
 }
 
@@ -403,12 +403,13 @@ void FrameFloatTweeny(benchmark::State& s) {
                      .to(static_cast<float>(i))
                      .during(kTweenyMs)
                      .via(tweeny::easing::quadraticOut));
-  AllocWatch w;
-  auto us = el::bench::timeEachFrame(s, [&] {
-    for (size_t i = 0; i < n; ++i) v[i] = tw[i].step(kTweenyFrameMs);
-    benchmark::DoNotOptimize(v.data());
-  });
-  w.report(s);
+  auto us = el::bench::timeEachFrame(
+      s,
+      [&] {
+        for (size_t i = 0; i < n; ++i) v[i] = tw[i].step(kTweenyFrameMs);
+        benchmark::DoNotOptimize(v.data());
+      },
+      &g_allocs);
   el::bench::reportFrames(s, us, static_cast<double>(n));
 }
 
@@ -457,9 +458,8 @@ void frameNodeOurs(benchmark::State& s, bool scattered) {
   Nodes nodes(n, scattered);
   for (size_t i = 0; i < n; ++i) el::tweenLocalMove(nodes.order[i], endOf(i), kLong);
   e.update(kFrame, kFrame);
-  AllocWatch w;
-  auto us = el::bench::timeEachFrame(s, [&] { e.update(kFrame, kFrame); });
-  w.report(s);
+  auto us = el::bench::timeEachFrame(
+      s, [&] { e.update(kFrame, kFrame); }, &g_allocs);
   el::bench::reportFrames(s, us, static_cast<double>(n));
   el::setCurrentTweenEngine(nullptr);
 }
@@ -553,8 +553,7 @@ void BytesOursAccessorTarget(benchmark::State& s) {
     auto e = std::make_unique<TweenEngine>();
     for (size_t i = 0; i < kBytesN; ++i) {
       Vec3* p = &pos[i];
-      e->to([p] { return *p; }, [p](Vec3 v) { *p = v; }, endOf(i), 1.0)
-          .setTarget(targets[i].get());
+      e->to([p] { return *p; }, [p](Vec3 v) { *p = v; }, endOf(i), 1.0).setTarget(targets[i].get());
     }
     return e;
   });

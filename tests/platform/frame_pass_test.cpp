@@ -85,23 +85,30 @@ TEST_F(FramePassTest, ChangesMadeDuringAPassApplyToTheComponentsNotYetCalled) {
     Calls thisFrame, nextFrame;
   };
   const std::vector<Case> cases = {
-      {"a later one disabled", [](FramePassTest& t) { t.actors["c"]->setEnabled(false); },
-       {"A.a.frame", "A.b.frame"}, {"A.a.frame", "A.b.frame"}},
-      {"a later node deactivated", [](FramePassTest& t) { t.node("b")->setActive(false); },
-       {"A.a.frame", "A.c.frame"}, {"A.a.frame", "A.c.frame"}},
-      {"a later one destroyed", [](FramePassTest& t) { t.actors["b"]->destroy(); },
-       {"A.a.frame", "A.c.frame"}, {"A.a.frame", "A.c.frame"}},
+      {"a later one disabled",
+       [](FramePassTest& t) { t.actors["c"]->setEnabled(false); },
+       {"A.a.frame", "A.b.frame"},
+       {"A.a.frame", "A.b.frame"}},
+      {"a later node deactivated",
+       [](FramePassTest& t) { t.node("b")->setActive(false); },
+       {"A.a.frame", "A.c.frame"},
+       {"A.a.frame", "A.c.frame"}},
+      {"a later one destroyed",
+       [](FramePassTest& t) { t.actors["b"]->destroy(); },
+       {"A.a.frame", "A.c.frame"},
+       {"A.a.frame", "A.c.frame"}},
       {"a component added: it starts next frame",
        [](FramePassTest& t) { t.node("a")->addComponent<Actor>()->name = "new"; },
        {"A.a.frame", "A.b.frame", "A.c.frame"},
        {"new.start", "A.a.frame", "new.frame", "A.b.frame", "A.c.frame"}},
       {"an inactive node activated: not this pass",
        [](FramePassTest& t) { t.node("c")->setActive(true); },
-       {"A.a.frame", "A.b.frame"}, {"A.a.frame", "A.b.frame", "A.c.frame"}},
+       {"A.a.frame", "A.b.frame"},
+       {"A.a.frame", "A.b.frame", "A.c.frame"}},
       {"the scene replaced: its components are freed",
        [](FramePassTest& t) { t.rt.loadNow("B"); },
-       {"A.a.frame"}, {"B.a.start", "B.b.start", "B.c.start", "B.a.frame", "B.b.frame",
-                       "B.c.frame"}},
+       {"A.a.frame"},
+       {"B.a.start", "B.b.start", "B.c.start", "B.a.frame", "B.b.frame", "B.c.frame"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,14 +130,14 @@ TEST_F(FramePassTest, ComponentsWithoutTheirOwnHooksDoNotHideTheOthers) {
   frame();
   node("b")->addComponent<Quiet>();
   node("b")->addChild("d")->addComponent<Derived>();
-  EXPECT_EQ(frame(), (Calls{"A.a.fixed", "A.b.fixed", "A.c.fixed", "A.a.frame", "A.b.frame",
-                            "tick", "A.c.frame"}));
-  EXPECT_EQ(frame(), (Calls{"A.a.fixed", "A.b.fixed", "A.c.fixed", "A.a.frame", "A.b.frame",
-                            "tick", "A.c.frame"}));
+  EXPECT_EQ(frame(), (Calls{"A.a.fixed", "A.b.fixed", "A.c.fixed", "A.a.frame", "A.b.frame", "tick",
+                            "A.c.frame"}));
+  EXPECT_EQ(frame(), (Calls{"A.a.fixed", "A.b.fixed", "A.c.fixed", "A.a.frame", "A.b.frame", "tick",
+                            "A.c.frame"}));
   // The same lists stand until the trees change; then the order follows the new tree.
   node("a")->setSiblingIndex(2);
-  EXPECT_EQ(frame(), (Calls{"A.b.fixed", "A.c.fixed", "A.a.fixed", "A.b.frame", "tick",
-                            "A.c.frame", "A.a.frame"}));
+  EXPECT_EQ(frame(), (Calls{"A.b.fixed", "A.c.fixed", "A.a.fixed", "A.b.frame", "tick", "A.c.frame",
+                            "A.a.frame"}));
 }
 
 }  // namespace

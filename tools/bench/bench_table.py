@@ -16,14 +16,15 @@ import re
 import subprocess
 import sys
 
-# Program, benchmark filter, why. Kept short enough for the whole run to stay within minutes.
+# Program, benchmark filter, title, on one core, seconds allowed. The whole run stays under ten
+# minutes. The camera bench runs on every core: its rows with threads need them.
 PROGRAMS = [
-    ("runtime_bench", ".", "runtime frames"),
-    ("tween_bench", "Frame|Bytes|Create", "tweens"),
-    ("anim_bench", ".", "animation"),
-    ("vision_bench", "BM_Markers|BM_Pictures", "recognition"),
-    ("camera_bench", "BM_Latency", "camera latency"),
-    ("desktop_bench", ".", "desktop frames"),
+    ("runtime_bench", ".", "runtime frames", True, 120),
+    ("tween_bench", "Frame|Bytes|Create", "tweens", True, 240),
+    ("anim_bench", ".", "animation", True, 120),
+    ("vision_bench", "BM_Markers|BM_Pictures", "recognition", True, 300),
+    ("camera_bench", "BM_Latency", "camera latency (every core)", False, 120),
+    ("desktop_bench", ".", "desktop frames", True, 60),
 ]
 
 # (label, benchmark, counter, aim, unit, peers: [(label, benchmark, counter)])
@@ -62,17 +63,20 @@ def machine():
     return f"{model}, {cores} cores, {mem} GB memory; {sh('uname -sr')}"
 
 
-def run(build, core, program, flt):
+def run(build, core, program, flt, pinned, seconds):
     exe = os.path.join(build, "bench", program)
     if not os.path.exists(exe):
         return None, f"{program}: not built"
     out = f"/tmp/bench-table-{program}.json"
-    cmd = ["taskset", "-c", str(core), exe, f"--benchmark_filter={flt}",
-           "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"]
+    cmd = (["taskset", "-c", str(core)] if pinned else []) + [
+        exe, f"--benchmark_filter={flt}", "--benchmark_format=json", f"--benchmark_out={out}",
+        "--benchmark_out_format=json"]
+    if os.path.exists(out):
+        os.remove(out)
     try:
-        subprocess.run(cmd, capture_output=True, text=True, timeout=240)
+        subprocess.run(cmd, capture_output=True, text=True, timeout=seconds)
     except subprocess.TimeoutExpired:
-        return None, f"{program}: stopped after 4 minutes"
+        return None, f"{program}: stopped after {seconds} s"
     try:
         with open(out) as f:
             return json.load(f), None
@@ -115,9 +119,9 @@ def main():
     args = ap.parse_args()
 
     results, notes, by_name = {}, [], {}
-    for program, flt, _ in PROGRAMS:
+    for program, flt, _, pinned, seconds in PROGRAMS:
         print(f"running {program} ...", file=sys.stderr)
-        data, note = run(args.build, args.core, program, flt)
+        data, note = run(args.build, args.core, program, flt, pinned, seconds)
         if note:
             notes.append(note)
         if data:
@@ -134,7 +138,8 @@ def main():
              "", f"- Machine: {machine()}",
              f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC",
              f"- Command: `tools/bench/bench_table.py --build {args.build} --core {args.core}`"
-             f" (each program on core {args.core} with `taskset`, RelWithDebInfo build)", ""]
+             f" (each program but the camera bench on core {args.core} with `taskset`; RelWithDebInfo"
+             " build; the desktop figures off-screen unless run under a display)", ""]
     lines += ["## Aims", "",
               "| What | Ours | Aim | Ours / aim | Peers (same run) |",
               "|---|---|---|---|---|"]
@@ -143,12 +148,16 @@ def main():
         ratio = "—" if ours is None or aim == 0 else f"{ours / aim:.2f}"
         if aim == 0 and ours is not None:
             ratio = "met" if ours < 0.01 else "not met"
-        peer = "; ".join(f"{p}: {fmt(get(n, c))} {unit}" for p, n, c in peers) or "—"
+        def against(n, c):
+            v = get(n, c)
+            times = f" (ours ×{ours / v:.2f})" if ours is not None and v else ""
+            return f"{fmt(v)} {unit}{times}"
+        peer = "; ".join(f"{p}: {against(n, c)}" for p, n, c in peers) or "—"
         lines.append(f"| {label} | {fmt(ours)} {unit} | {fmt(aim)} {unit} | {ratio} | {peer} |")
     lines += ["", "The median is the figure held against the aim; the tables below give the mean, "
               "p95 and p99 beside it.", ""]
 
-    for program, _, title in PROGRAMS:
+    for program, _, title, _, _ in PROGRAMS:
         data = results.get(program)
         if not data:
             continue
@@ -175,7 +184,8 @@ def main():
                 lines += [f"## {title.capitalize()} (`{program}`)", ""]
             lines += ["| Benchmark | Figures |", "|---|---|"]
             for b in single:
-                figs = ", ".join(f"{k} {fmt(v)}" for k, v in b.items()
+                figs = ", ".join(f"{k} {fmt(v * 1e9)} ns" if k in ("per_op", "per_tween")
+                                 else f"{k} {fmt(v)}" for k, v in b.items()
                                  if isinstance(v, (int, float)) and k not in (
                                      "iterations", "repetitions", "repetition_index", "threads",
                                      "family_index", "per_family_instance_index", "cpu_time",

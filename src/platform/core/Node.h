@@ -110,10 +110,7 @@ class Node final : public Object {
   void setTransformHook(TransformHook* h) { hook_ = h; }
   void setLocalPositionRaw(Vec3 p) { localPosition_ = p; }  // for the hook's owner only
   // Asks the memory for the transform ahead of a write (the tween engine's update loop).
-  void prefetchTransform() const {
-    __builtin_prefetch(&localPosition_, 1);
-    __builtin_prefetch(&hook_);
-  }
+  void prefetchTransform() const { __builtin_prefetch(&localPosition_, 1); }
 
   // Runtime internals.
   // Counts changes of any scene tree's shape: children, components, order, activity, pending
@@ -130,18 +127,20 @@ class Node final : public Object {
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const;
 
-  std::string name_, tag_;
+  // First what a frame reads of every node (activity, parent) and what a position tween writes,
+  // so that both find it in the node's first cache line.
+  TransformHook* hook_ = nullptr;
+  Vec3 localPosition_{};
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool created_ = false;
   Node* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only; children ask their root
+  std::string name_, tag_;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
-  TransformHook* hook_ = nullptr;
   inline static std::uint64_t treeVersion_ = 0;
 };
 

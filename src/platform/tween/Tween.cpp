@@ -368,7 +368,8 @@ TweenRef TweenEngine::makeShake(int kind, std::function<T()> get, std::function<
                                 std::uint32_t seed) {
   TweenRef r = makeAccessor<T>(kind, std::move(get), std::move(set), strength, duration);
   TweenNode& n = at(r.slot_);
-  extraOf(n).shakePoints = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
+  extraOf(n).shakePoints =
+      std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
   extraOf(n).shakeSeed = seed;
   return r;
 }

@@ -235,8 +235,8 @@ class TweenEngine {
 
   std::vector<std::unique_ptr<TweenNode[]>> chunks_;
   std::uint32_t freeHead_ = tweenNoSlot;  // slots ready for reuse, linked through the slots
-  std::vector<std::uint32_t> active_;   // top-level slots in creation order (plus some retired)
-  std::vector<std::uint32_t> scratch_;  // kill(target, true) snapshots; used as a stack
+  std::vector<std::uint32_t> active_;     // top-level slots in creation order (plus some retired)
+  std::vector<std::uint32_t> scratch_;    // kill(target, true) snapshots; used as a stack
   std::vector<std::unique_ptr<tween_detail::TweenExtra[]>> extraChunks_;
   tween_detail::TweenExtra* freeExtra_ = nullptr;
   std::unique_ptr<tween_detail::TargetIndex> index_;

@@ -108,7 +108,7 @@ struct TweenNode {
   std::uint32_t gen = 0;
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
                                                // (nextT: the next free slot, while free)
-  TweenExtra* extra = nullptr;  // only when needed
+  TweenExtra* extra = nullptr;                 // only when needed
 
   const Handle* target() const { return targetHold.get(); }
   TweenExtra& x() { return *extra; }
