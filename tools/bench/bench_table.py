@@ -4,6 +4,7 @@ command, the figures of one run (mean, median, p95, p99) with the peers beside o
 aim with the ratio of the figure to it.
 
   tools/bench/bench_table.py [--build build] [--core 5] [--out docs/performance.md]
+                             [--programs tween_bench,runtime_bench] [--limit vision_bench=600]
 
 Every benchmark that reports mean/median/p95/p99 counters (any unit: _ns, _us, _ms) gets a row,
 so programs added later (the recognition benches) show up without a change here."""
@@ -60,7 +61,9 @@ def machine():
     model = sh("lscpu | sed -n 's/^Model name: *//p'") or "unknown"
     cores = sh("nproc --all")
     mem = sh("free -g | awk '/Mem:/ {print $2}'")
-    return f"{model}, {cores} cores, {mem} GB memory; {sh('uname -sr')}"
+    load = sh("cut -d' ' -f1-3 /proc/loadavg")
+    return (f"{model}, {cores} cores, {mem} GB memory; {sh('uname -sr')}; load average at the"
+            f" start {load} (other work on the machine shows most in the memory-bound rows)")
 
 
 def run(build, core, program, flt, pinned, seconds):
@@ -116,12 +119,19 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--core", type=int, default=5)
     ap.add_argument("--out", default="docs/performance.md")
+    ap.add_argument("--programs", default="", help="comma-separated: only these programs")
+    ap.add_argument("--limit", action="append", default=[],
+                    help="PROGRAM=SECONDS: another time limit for a program")
     args = ap.parse_args()
+    only = {p for p in args.programs.split(",") if p}
+    limits = dict((k, int(v)) for k, v in (x.split("=", 1) for x in args.limit))
 
     results, notes, by_name = {}, [], {}
     for program, flt, _, pinned, seconds in PROGRAMS:
+        if only and program not in only:
+            continue
         print(f"running {program} ...", file=sys.stderr)
-        data, note = run(args.build, args.core, program, flt, pinned, seconds)
+        data, note = run(args.build, args.core, program, flt, pinned, limits.get(program, seconds))
         if note:
             notes.append(note)
         if data:
