@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace el {
 
@@ -21,6 +22,7 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
   treeChanged();
+  tweenTargetDestroyed(this);
   // Components go before children, in reverse order of addition.
   while (!components_.empty()) components_.pop_back();
   while (!children_.empty()) children_.pop_back();

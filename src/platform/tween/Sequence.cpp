@@ -98,6 +98,7 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
   engine_->retire(*c);  // leaves the engine's list, count and index, then lives on as a child
   c->state = State::Live;
   c->flags |= td::kChild;
+  if (c->kind == td::kNodeOwnPosition) c->kind = td::kNodeLocalPosition;  // out of the index
   start = std::max(0.0, start);
   q.items.push_back(SeqItem{start, length, c->id, SeqItem::kPending, nullptr});
   q.length = std::max(q.length, start + length);

@@ -17,6 +17,7 @@
 #include "platform/core/Node.h"
 #include "platform/tween/EaseCurves.h"
 #include "platform/tween/TweenNode.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace el {
 
@@ -63,7 +64,7 @@ Quat mix(const Quat& a, const Quat& b, float e) {
 template <class T>
 void write(TweenNode& n, const T& v) {
   if constexpr (std::is_same_v<T, Vec3>) {
-    if (n.kind == td::kNodeLocalPosition) {
+    if (td::isNodeKind(n.kind)) {
       static_cast<Node*>(n.direct)->setLocalPosition(v);
       return;
     }
@@ -93,7 +94,7 @@ T shaken(const TweenNode& n, float t) {
 template <class T>
 bool readStart(TweenNode& n) {
   if constexpr (std::is_same_v<T, Vec3>) {
-    if (n.kind == td::kNodeLocalPosition) {
+    if (td::isNodeKind(n.kind)) {
       n.from = store(static_cast<const Node*>(n.direct)->localPosition());
       return true;
     }
@@ -125,6 +126,7 @@ void TweenEngine::begin(TweenNode& n) {
     case td::kVec3:
     case td::kShake3:
     case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       readStart<Vec3>(n);
       break;
     case td::kColor:
@@ -166,6 +168,7 @@ void TweenEngine::begin(TweenNode& n) {
       break;
     case td::kVec3:
     case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       writeLerp<Vec3>(n, e);
       break;
     case td::kColor:
@@ -197,6 +200,7 @@ void TweenEngine::applyEnd(TweenNode& n) {
       break;
     case td::kVec3:
     case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       write<Vec3>(n, load<Vec3>(n.to));
       break;
     case td::kColor:
@@ -225,14 +229,23 @@ void TweenEngine::applyEnd(TweenNode& n) {
 // ---------------------------------------------------------------------------------------------
 // [storage]
 
-TweenEngine::TweenEngine() : index_(std::make_unique<td::TargetIndex>()) {}
-
 namespace {
 TweenEngine* g_current = nullptr;
 }  // namespace
 
+std::vector<TweenEngine*>& TweenEngine::engines() {
+  // Never destroyed: nodes may still go during the program's exit.
+  static auto* all = new std::vector<TweenEngine*>();
+  return *all;
+}
+
+TweenEngine::TweenEngine() : index_(std::make_unique<td::TargetIndex>()) {
+  engines().push_back(this);
+}
+
 TweenEngine::~TweenEngine() {
   if (g_current == this) g_current = nullptr;
+  std::erase(engines(), this);
 }
 
 TweenNode& TweenEngine::at(std::uint32_t id) const {
@@ -470,7 +483,7 @@ void TweenEngine::update(double scaledDt, double realDt) {
     // now, so that the misses overlap instead of coming one after the other.
     if (i + kLookAhead < count) {
       const TweenNode& ahead = at(active_[i + kLookAhead]);
-      if (ahead.kind == td::kNodeLocalPosition)
+      if (td::isNodeKind(ahead.kind))
         static_cast<const Node*>(ahead.direct)->prefetchTransform();
       else
         __builtin_prefetch(ahead.direct, 1);
@@ -482,7 +495,7 @@ void TweenEngine::update(double scaledDt, double realDt) {
     // The common case inline, as step() would do it: a started tween that does not end in this
     // frame and whose target lives.
     if ((n.flags & td::kStarted) && n.kind < td::kInt && n.elapsed + delta < n.duration &&
-        (!(n.flags & td::kHasTarget) || n.target()->ptr)) {
+        (!(n.flags & td::kHasTarget) || n.kind == td::kNodeOwnPosition || n.target()->ptr)) {
       n.elapsed += delta;
       apply(n, static_cast<float>(n.elapsed) * n.invDuration);
       if (n.flags & td::kHasOnUpdate) n.x().onUpdate();
@@ -621,6 +634,23 @@ void TweenEngine::setTarget(TweenNode& n, const Object* target) {
   n.targetHold = target ? target->handle() : nullptr;
   n.flags = n.target() ? (n.flags | td::kHasTarget) : (n.flags & ~td::kHasTarget);
   if (n.target() && !(n.flags & td::kChild)) link(n);
+  // A node tween on its own node, found through the index: the node's end reaches it there, so
+  // its update need not look at the target (see targetDestroyed).
+  if (td::isNodeKind(n.kind)) {
+    const bool own = (n.flags & td::kIndexed) &&
+                     target == static_cast<const Object*>(static_cast<const Node*>(n.direct));
+    n.kind = own ? td::kNodeOwnPosition : td::kNodeLocalPosition;
+  }
+}
+
+void TweenEngine::targetDestroyed(const Handle* h) {
+  // From now on its tweens look at the target again, and the next update drops them as before.
+  for (std::uint32_t id = index_->find(h); id != kNone; id = at(id).nextT)
+    if (at(id).kind == td::kNodeOwnPosition) at(id).kind = td::kNodeLocalPosition;
+}
+
+void tweenTargetDestroyed(const Object* target) {
+  for (TweenEngine* e : TweenEngine::engines()) e->targetDestroyed(target->handle().get());
 }
 
 void TweenEngine::link(TweenNode& n) {

@@ -218,6 +218,10 @@ class TweenEngine {
   TweenNode& at(std::uint32_t id) const;
   tween_detail::TweenExtra& extraOf(TweenNode& n);
   TweenNode* resolve(std::uint32_t slot, std::uint32_t gen) const;
+  // Every engine alive, and what one does when an object it may target is about to go.
+  static std::vector<TweenEngine*>& engines();
+  void targetDestroyed(const Handle* h);
+  friend void tweenTargetDestroyed(const Object* target);
 
   bool step(TweenNode& n, double& delta);
   bool stepSequence(TweenNode& s, double& delta);

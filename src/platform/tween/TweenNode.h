@@ -29,6 +29,7 @@ enum Kind : std::uint8_t {
   kColor,
   kQuat,
   kNodeLocalPosition,  // `direct` is the Node, written through setLocalPosition
+  kNodeOwnPosition,    // the same, targeting its node: the node says when it goes (no check)
   kInt,
   kShake1,
   kShake2,
@@ -114,6 +115,10 @@ struct TweenNode {
   TweenExtra& x() { return *extra; }
   bool hasOnComplete() const { return extra && extra->onComplete; }
 };
+inline bool isNodeKind(std::uint8_t kind) {
+  return kind == kNodeLocalPosition || kind == kNodeOwnPosition;
+}
+
 static_assert(sizeof(TweenNode) <= 120, "a tween and its place in the lists fit in 128 bytes");
 
 // Open-addressing map from a target's Handle to the first node of its list. Linear probing with
