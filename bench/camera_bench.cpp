@@ -3,18 +3,26 @@
 // for:
 //   BM_FeedFrame   ms per camera frame of the whole feed (render, recognition, statuses) on the
 //                  simulated clock, at 640x480 and 1280x720, on one core and with threads;
-//   BM_Latency     real time: from a frame's arrival to its pose on the hologram, in ms and in
-//                  app frames (60 a second; 1: drawn in the first frame begun after it arrived),
-//                  with the camera at 30 frames a second.
+//   BM_Latency     real time: from a camera frame's arrival to the presented app frame that
+//                  shows the hologram at its pose, in ms (mean, median, p95, p99) and in app
+//                  frames (60 a second; 1: drawn in the first frame begun after it arrived), with
+//                  the camera at 30 frames a second. The frames are drawn by the desktop renderer
+//                  and the clock stops once the GL work is done (glFinish, after the swap in a
+//                  window): in a window with a display (e.g. under Xvfb), off-screen without one;
+//                  the label says which.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "FrameStats.h"
 #include "backends/camera/CameraFeed.h"
 #include "backends/camera/VirtualCameraSource.h"
+#include "backends/desktop/DesktopBackend.h"
 #include "platform/ar/Tracker.h"
 #include "platform/ar/TrackerCamera.h"
 #include "platform/core/Log.h"
@@ -31,15 +39,17 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The scan scene's targets: pictures/generated/NN-*.png as image targets 0.2 m wide, and the
-// marker slot for 0.05 m markers.
+// The scan scene's targets: the build's pictures/generated/NN-*.png as image targets 0.2 m wide,
+// and the marker slot for 0.05 m markers.
 struct Scene {
   Runtime rt;
   std::vector<std::unique_ptr<Picture>> pictures;
   Trackable* piston = nullptr;
   camera::CameraFeed* feed = nullptr;
 
-  Scene(int width, int height, int threads, bool stepped) {
+  std::unique_ptr<Backend> screen;  // draws the frames (BM_Latency)
+
+  Scene(int width, int height, int threads, bool stepped, bool drawn = false) {
     Log::setEcho(false);
     tracker().reset();
     SceneSource src;
@@ -49,7 +59,7 @@ struct Scene {
     rt.loadNow("Scan");
     std::vector<fs::path> files;
     for (const auto& e :
-         fs::directory_iterator(fs::path(ENGINELAB_SOURCE_ASSETS) / "pictures/generated"))
+         fs::directory_iterator(fs::path(ENGINELAB_GENERATED_ASSETS) / "pictures/generated"))
       if (e.path().extension() == ".png") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
@@ -86,8 +96,25 @@ struct Scene {
     Node* cam = rt.activeScene()->createRoot("ARCamera");
     cam->addComponent<Camera>()->cameraImageBackground = true;
     cam->addComponent<TrackerCamera>();
+    if (drawn) {
+      screen = desktop::makeDesktopBackend({false, {}, false});
+      BackendConfig config;
+      config.width = 1280;
+      config.height = 720;
+      if (!screen->open(config, rt)) screen.reset();
+    }
+  }
+  // One app frame of `dt` seconds, drawn and presented when there is a screen; returns once the
+  // GL work of the frame is done.
+  void frame(double dt) {
+    if (screen) screen->beginFrame(rt);
+    rt.frame(dt);
+    if (!screen) return;
+    screen->endFrame(rt);
+    glFinish();
   }
   ~Scene() {
+    if (screen) screen->close();
     rt.shutdown();
     tracker().reset();
   }
@@ -116,9 +143,13 @@ BENCHMARK(BM_FeedFrame)
 
 // App frames of 1/60 s in real time. The feed takes the latest result at a frame's event step,
 // the tracker tells it in the same step and the node stands on the pose for that frame's
-// drawing: its end is when the pose is on the hologram.
+// drawing: its end is when that frame has been drawn and presented.
 void BM_Latency(benchmark::State& state) {
-  Scene s(int(state.range(0)), int(state.range(1)), int(state.range(2)), false);
+  Scene s(int(state.range(0)), int(state.range(1)), int(state.range(2)), false, true);
+  if (!s.screen) {
+    state.SkipWithError("no OpenGL 3.3 context to draw the frames");
+    return;
+  }
   const double frame = 1.0 / 60;
   std::vector<double> frameStarts, ms, frames;
   long lastIndex = -1;
@@ -128,7 +159,7 @@ void BM_Latency(benchmark::State& state) {
     while (now() - start < 6) {
       double t0 = now();
       frameStarts.push_back(t0);
-      s.rt.frame(t0 - last);
+      s.frame(t0 - last);
       last = t0;
       double end = now();
       camera::ResultTiming r = s.feed->lastResultTiming();
@@ -149,17 +180,21 @@ void BM_Latency(benchmark::State& state) {
     for (double x : v) sum += x;
     return v.empty() ? 0 : sum / double(v.size());
   };
-  std::sort(ms.begin(), ms.end());
   camera::CameraFeedStats st = s.feed->stats();
-  state.counters["latency_ms"] = mean(ms);
-  state.counters["latency_p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+  bench::reportFrames(state, ms);  // in ms here: the counters are renamed below
+  for (const char* k : {"mean", "median", "p95", "p99"}) {
+    state.counters[std::string(k) + "_ms"] = state.counters[std::string(k) + "_us"];
+    state.counters.erase(std::string(k) + "_us");
+  }
   state.counters["app_frames"] = mean(frames);
   state.counters["results"] = double(ms.size());
   state.counters["skipped"] = double(st.resultsSkipped);
   state.counters["read"] = double(st.framesRead);
   state.counters["analyse_ms"] = 1000 * st.analyseSeconds / double(std::max(1L, st.framesRead));
+  const char* display = std::getenv("DISPLAY");
   state.SetLabel(std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) +
-                 (state.range(2) == 1 ? ", one core" : ", all cores"));
+                 (state.range(2) == 1 ? ", one core" : ", all cores") +
+                 (display && *display ? ", drawn in a window" : ", drawn off-screen"));
 }
 BENCHMARK(BM_Latency)
     ->Args({640, 480, 1})

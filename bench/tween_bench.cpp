@@ -5,38 +5,74 @@
 //   Kill* / IsTweening / AnyRunning   with 100,000 running, 10 per target
 // All curves are out-quad. Counters per_tween and per_op are the time of one item (not of one
 // iteration), e.g. "7.5ns".
+// The Frame* benchmarks time every frame on its own (mean/median/p95/p99 ns per tween) for the
+// work a learner's scenes do, each engine at its best setting for it:
+//   FrameFloat*      one float through a pointer: ours, tweeny with one float, a plain loop
+//   FrameNode*       the app's node position tween on nodes in creation order (Contiguous) and
+//                    on nodes spread over the heap, visited in random order (Scattered): ours
+//                    (tweenLocalMove), tweeny with three floats handing them to the node, a loop
+//   Bytes*           heap bytes held per tween, 100,000 created in an empty engine
+//   CreateCold*      ns per tween into a new engine (its storage grows), next to the warm ones
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <tweeny/tweeny.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <random>
 #include <vector>
 
+#include "FrameStats.h"
+#include "platform/core/Node.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiTweens.h"
 
 // ---------------------------------------------------------------------------------------------
 // Allocation counting: every operator new of the process passes here. (GCC's mismatched-new-delete
 // check flags a replaced pair built on malloc/free, which is exactly what this is.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+// g_live: bytes held right now, as malloc counts them (what a block really takes).
 namespace {
 std::uint64_t g_allocs = 0;
 std::uint64_t g_bytes = 0;
+std::int64_t g_live = 0;
+void* counted(void* p) {
+  if (!p) throw std::bad_alloc();
+  g_live += static_cast<std::int64_t>(malloc_usable_size(p));
+  return p;
+}
+void uncounted(void* p) {
+  if (p) g_live -= static_cast<std::int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
   ++g_allocs;
   g_bytes += n;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+  return counted(std::malloc(n ? n : 1));
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  ++g_allocs;
+  g_bytes += n;
+  return counted(std::aligned_alloc(
+      static_cast<std::size_t>(a),
+      (n + static_cast<std::size_t>(a) - 1) & ~(static_cast<std::size_t>(a) - 1)));
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
 
 namespace {
 
@@ -335,6 +371,263 @@ void AnyRunningOurs(benchmark::State& s) {
   perOp(s, 1);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Frames timed one by one, per tween.
+
+constexpr int kStatFrames = 600;
+
+void FrameFloatOurs(benchmark::State& s) {
+  const auto n = static_cast<size_t>(s.range(0));
+  TweenEngine e;
+  std::vector<float> v(n);
+  for (size_t i = 0; i < n; ++i) e.to(&v[i], static_cast<float>(i), kLong).setEase(Ease::OutQuad);
+  e.update(kFrame, kFrame);
+  auto us = el::bench::timeEachFrame(
+      s,
+      [&] {
+        e.update(kFrame, kFrame);
+        benchmark::DoNotOptimize(v.data());
+      },
+      &g_allocs);
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+}
+
+using Tweeny1 = tweeny::tween<float>;
+void FrameFloatTweeny(benchmark::State& s) {
+  const auto n = static_cast<size_t>(s.range(0));
+  std::vector<float> v(n);
+  std::vector<Tweeny1> tw;
+  tw.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    tw.push_back(tweeny::from(0.0f)
+                     .to(static_cast<float>(i))
+                     .during(kTweenyMs)
+                     .via(tweeny::easing::quadraticOut));
+  auto us = el::bench::timeEachFrame(
+      s,
+      [&] {
+        for (size_t i = 0; i < n; ++i) v[i] = tw[i].step(kTweenyFrameMs);
+        benchmark::DoNotOptimize(v.data());
+      },
+      &g_allocs);
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+}
+
+void FrameFloatFloor(benchmark::State& s) {
+  struct Item {
+    float from, to, elapsed, duration;
+    float* out;
+  };
+  const auto n = static_cast<size_t>(s.range(0));
+  std::vector<float> v(n);
+  std::vector<Item> items(n);
+  for (size_t i = 0; i < n; ++i)
+    items[i] = {0, static_cast<float>(i), 0, static_cast<float>(kLong), &v[i]};
+  auto us = el::bench::timeEachFrame(s, [&] {
+    for (Item& it : items) {
+      it.elapsed += static_cast<float>(kFrame);
+      float t = it.elapsed < it.duration ? it.elapsed / it.duration : 1.0f;
+      *it.out = it.from + (it.to - it.from) * outQuad(t);
+    }
+    benchmark::DoNotOptimize(v.data());
+  });
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+}
+
+// N nodes; scattered: each between heap blocks of 64 to 1,024 bytes (as a node's name, children
+// and components would be) and handed out in random order.
+struct Nodes {
+  std::vector<std::unique_ptr<el::Node>> owned;
+  std::vector<std::unique_ptr<char[]>> padding;
+  std::vector<el::Node*> order;
+  Nodes(size_t n, bool scattered) {
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < n; ++i) {
+      if (scattered) padding.push_back(std::make_unique<char[]>(64 + rng() % 960));
+      owned.push_back(std::make_unique<el::Node>("n"));
+    }
+    for (auto& o : owned) order.push_back(o.get());
+    if (scattered) std::shuffle(order.begin(), order.end(), rng);
+  }
+};
+
+void frameNodeOurs(benchmark::State& s, bool scattered) {
+  const auto n = static_cast<size_t>(s.range(0));
+  TweenEngine e;
+  el::setCurrentTweenEngine(&e);
+  Nodes nodes(n, scattered);
+  for (size_t i = 0; i < n; ++i) el::tweenLocalMove(nodes.order[i], endOf(i), kLong);
+  e.update(kFrame, kFrame);
+  auto us = el::bench::timeEachFrame(
+      s, [&] { e.update(kFrame, kFrame); }, &g_allocs);
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+  el::setCurrentTweenEngine(nullptr);
+}
+
+void frameNodeTweeny(benchmark::State& s, bool scattered) {
+  const auto n = static_cast<size_t>(s.range(0));
+  Nodes nodes(n, scattered);
+  std::vector<Tweeny3> tw;
+  tw.reserve(n);
+  for (size_t i = 0; i < n; ++i) tw.push_back(makeTweeny(i));
+  auto us = el::bench::timeEachFrame(s, [&] {
+    for (size_t i = 0; i < n; ++i) {
+      const auto& v = tw[i].step(kTweenyFrameMs);
+      nodes.order[i]->setLocalPosition({v[0], v[1], v[2]});
+    }
+  });
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+}
+
+void frameNodeFloor(benchmark::State& s, bool scattered) {
+  struct Item {
+    Vec3 from, to;
+    float elapsed, duration;
+    el::Node* node;
+  };
+  const auto n = static_cast<size_t>(s.range(0));
+  Nodes nodes(n, scattered);
+  std::vector<Item> items(n);
+  for (size_t i = 0; i < n; ++i)
+    items[i] = {Vec3{}, endOf(i), 0, static_cast<float>(kLong), nodes.order[i]};
+  auto us = el::bench::timeEachFrame(s, [&] {
+    for (Item& it : items) {
+      it.elapsed += static_cast<float>(kFrame);
+      float t = it.elapsed < it.duration ? it.elapsed / it.duration : 1.0f;
+      it.node->setLocalPosition(el::lerp(it.from, it.to, outQuad(t)));
+    }
+  });
+  el::bench::reportFrames(s, us, static_cast<double>(n));
+}
+
+void FrameNodeContiguousOurs(benchmark::State& s) { frameNodeOurs(s, false); }
+void FrameNodeScatteredOurs(benchmark::State& s) { frameNodeOurs(s, true); }
+void FrameNodeContiguousTweeny(benchmark::State& s) { frameNodeTweeny(s, false); }
+void FrameNodeScatteredTweeny(benchmark::State& s) { frameNodeTweeny(s, true); }
+void FrameNodeContiguousFloor(benchmark::State& s) { frameNodeFloor(s, false); }
+void FrameNodeScatteredFloor(benchmark::State& s) { frameNodeFloor(s, true); }
+
+// ---------------------------------------------------------------------------------------------
+// Bytes per tween: what 100,000 tweens hold on the heap once created (their storage, lists and
+// index as the allocator counts them; the values and targets are the caller's).
+
+constexpr size_t kBytesN = 100000;
+
+template <class Make>
+void bytesPer(benchmark::State& s, Make make) {
+  double bytes = 0;
+  for (auto _ : s) {
+    std::int64_t before = g_live;
+    auto keep = make();
+    bytes = static_cast<double>(g_live - before) / kBytesN;
+    benchmark::DoNotOptimize(keep);
+  }
+  s.counters["bytes_per_tween"] = bytes;
+}
+
+void BytesOursFloat(benchmark::State& s) {
+  std::vector<float> v(kBytesN);
+  bytesPer(s, [&] {
+    auto e = std::make_unique<TweenEngine>();
+    for (size_t i = 0; i < kBytesN; ++i) e->to(&v[i], 1.0f, 1.0);
+    return e;
+  });
+}
+
+void BytesOursNode(benchmark::State& s) {
+  Nodes nodes(kBytesN, false);
+  bytesPer(s, [&] {
+    auto e = std::make_unique<TweenEngine>();
+    el::setCurrentTweenEngine(e.get());
+    for (size_t i = 0; i < kBytesN; ++i) el::tweenLocalMove(nodes.order[i], endOf(i), 1.0);
+    el::setCurrentTweenEngine(nullptr);
+    return e;
+  });
+}
+
+void BytesOursAccessorTarget(benchmark::State& s) {
+  std::vector<Vec3> pos(kBytesN);
+  std::vector<std::unique_ptr<Probe>> targets(kBytesN);
+  for (auto& t : targets) t = std::make_unique<Probe>();
+  bytesPer(s, [&] {
+    auto e = std::make_unique<TweenEngine>();
+    for (size_t i = 0; i < kBytesN; ++i) {
+      Vec3* p = &pos[i];
+      e->to([p] { return *p; }, [p](Vec3 v) { *p = v; }, endOf(i), 1.0).setTarget(targets[i].get());
+    }
+    return e;
+  });
+}
+
+void BytesTweenyFloat(benchmark::State& s) {
+  bytesPer(s, [&] {
+    std::vector<Tweeny1> tw;
+    tw.reserve(kBytesN);
+    for (size_t i = 0; i < kBytesN; ++i)
+      tw.push_back(tweeny::from(0.0f).to(1.0f).during(1000).via(tweeny::easing::quadraticOut));
+    return tw;
+  });
+}
+
+void BytesTweenyVec3(benchmark::State& s) {
+  bytesPer(s, [&] {
+    std::vector<Tweeny3> tw;
+    tw.reserve(kBytesN);
+    for (size_t i = 0; i < kBytesN; ++i) tw.push_back(makeTweeny(i));
+    return tw;
+  });
+}
+
+void BytesFloor(benchmark::State& s) {
+  bytesPer(s, [&] {
+    std::vector<Plain> items;
+    items.reserve(kBytesN);
+    for (size_t i = 0; i < kBytesN; ++i) items.push_back({Vec3{}, endOf(i), 0, 1.0f, nullptr});
+    return items;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation cold: a new engine each time, its storage growing as the tweens come.
+
+void CreateColdOursPointer(benchmark::State& s) {
+  std::vector<Vec3> pos(kBatch);
+  for (auto _ : s) {
+    s.PauseTiming();
+    auto e = std::make_unique<TweenEngine>();
+    s.ResumeTiming();
+    for (int i = 0; i < kBatch; ++i) e->to(&pos[i], endOf(i), 1.0).setEase(Ease::OutQuad);
+    s.PauseTiming();
+    e.reset();
+    s.ResumeTiming();
+  }
+  perOp(s, kBatch);
+}
+
+void CreateColdTweeny(benchmark::State& s) {
+  for (auto _ : s) {
+    std::vector<Tweeny3> tw;
+    for (int i = 0; i < kBatch; ++i) tw.push_back(makeTweeny(i));
+    s.PauseTiming();
+    tw = {};
+    s.ResumeTiming();
+  }
+  perOp(s, kBatch);
+}
+
+void CreateColdFloor(benchmark::State& s) {
+  std::vector<Vec3> pos(kBatch);
+  for (auto _ : s) {
+    std::vector<Plain> items;
+    for (int i = 0; i < kBatch; ++i) items.push_back({pos[i], endOf(i), 0, 1.0f, &pos[i]});
+    benchmark::DoNotOptimize(items.data());
+    s.PauseTiming();
+    items = {};
+    s.ResumeTiming();
+  }
+  perOp(s, kBatch);
+}
+
 }  // namespace
 
 #define TWEEN_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
@@ -350,5 +643,26 @@ BENCHMARK(KillTargetOurs)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KillTargetScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IsTweeningOurs);
 BENCHMARK(AnyRunningOurs);
+
+#define FRAME_SIZES \
+  ->Arg(10000)->Arg(100000)->Iterations(kStatFrames)->Unit(benchmark::kMicrosecond)
+BENCHMARK(FrameFloatOurs) FRAME_SIZES;
+BENCHMARK(FrameFloatTweeny) FRAME_SIZES;
+BENCHMARK(FrameFloatFloor) FRAME_SIZES;
+BENCHMARK(FrameNodeContiguousOurs) FRAME_SIZES;
+BENCHMARK(FrameNodeContiguousTweeny) FRAME_SIZES;
+BENCHMARK(FrameNodeContiguousFloor) FRAME_SIZES;
+BENCHMARK(FrameNodeScatteredOurs) FRAME_SIZES;
+BENCHMARK(FrameNodeScatteredTweeny) FRAME_SIZES;
+BENCHMARK(FrameNodeScatteredFloor) FRAME_SIZES;
+BENCHMARK(BytesOursFloat)->Iterations(1);
+BENCHMARK(BytesOursNode)->Iterations(1);
+BENCHMARK(BytesOursAccessorTarget)->Iterations(1);
+BENCHMARK(BytesTweenyFloat)->Iterations(1);
+BENCHMARK(BytesTweenyVec3)->Iterations(1);
+BENCHMARK(BytesFloor)->Iterations(1);
+BENCHMARK(CreateColdOursPointer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CreateColdTweeny)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CreateColdFloor)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,10 @@
 
 namespace el {
 
-Component::~Component() { endSubscriptions(); }
+Component::~Component() {
+  endSubscriptions();
+  if (auto* rt = Runtime::current()) rt->componentFreed(this);
+}
 
 bool Component::dying() const {
   return destroyPending_ || (node_ && node_->destroyPendingInTree());
@@ -22,10 +25,6 @@ void Component::setEnabled(bool e) {
   enabled_ = e;
   if (auto* rt = Runtime::current(); rt && node_ && node_->scene() && node_->scene()->isLoaded())
     rt->componentEnabled(this, e);
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && node_ && node_->activeInHierarchy();
 }
 
 TaskId Component::startTask(Task task) {

@@ -35,7 +35,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   // Enabled and on a node that is active in the tree.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
 
   // Fields set in content, listed once (see Fields.h).
   virtual void describe(Fields&) {}
@@ -50,8 +50,10 @@ class Component : public Object {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onFixedStep() {}
+  // A behaviour overrides the hooks it needs and never calls these ones: once the runtime sees
+  // that a component has no onFrame or onFixedStep of its own, it stops calling it.
+  virtual void onFrame() { markUnused(kNoFrame); }
+  virtual void onFixedStep() { markUnused(kNoFixedStep); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onPause(bool /*paused*/) {}
@@ -92,6 +94,11 @@ class Component : public Object {
   friend class Scene;
   friend class Runtime;
   void endSubscriptions();
+  enum : std::uint8_t { kNoFrame = 1, kNoFixedStep = 2 };
+  void markUnused(std::uint8_t hook) {
+    unusedHooks_ |= hook;
+    Node::treeChanged();  // the runtime's lists of these hooks leave it out from now on
+  }
   Node* node_ = nullptr;
   std::vector<std::function<void()>> unsubscribers_;
   bool enabled_ = true;
@@ -99,6 +106,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not
   bool destroyPending_ = false;
+  std::uint8_t unusedHooks_ = 0;  // kNoFrame, kNoFixedStep: the base hook ran
 };
 
 // Table of operations a component offers by name. Arguments come from content as text, number

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace el {
 
@@ -20,6 +21,8 @@ Runtime* liveRuntime(const Node* n) {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
+  treeChanged();
+  tweenTargetDestroyed(this);
   // Components go before children, in reverse order of addition.
   while (!components_.empty()) components_.pop_back();
   while (!children_.empty()) children_.pop_back();
@@ -30,16 +33,11 @@ std::string Node::path() const {
   return parent_->path() + "/" + name_;
 }
 
-bool Node::activeInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->activeSelf_) return false;
-  return true;
-}
-
 void Node::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  treeChanged();
   propagateActive(was);
 }
 
@@ -95,6 +93,7 @@ void Node::setSiblingIndex(int index) {
   auto self = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(self));
+  treeChanged();
 }
 
 Node* Node::addChild(std::string name) {
@@ -102,6 +101,7 @@ Node* Node::addChild(std::string name) {
   Node* raw = n.get();
   n->parent_ = this;
   children_.push_back(std::move(n));
+  treeChanged();
   if (!raw->activeInHierarchy()) return raw;
   if (Runtime* rt = liveRuntime(raw)) rt->nodeActivated(raw);
   return raw;
@@ -112,6 +112,7 @@ Node* Node::adoptChild(std::unique_ptr<Node> child) {
   raw->parent_ = this;
   raw->scene_ = nullptr;
   children_.push_back(std::move(child));
+  treeChanged();
   if (raw->activeInHierarchy())
     if (Runtime* rt = liveRuntime(raw)) rt->nodeActivated(raw);
   return raw;
@@ -137,6 +138,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
     self = std::move(*it);
     list.erase(it);
+    treeChanged();
   } else if (sc) {
     self = sc->releaseRoot(this);
   }
@@ -145,6 +147,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     parent_ = newParent;
     scene_ = nullptr;
     newParent->children_.push_back(std::move(self));
+    treeChanged();
   } else {
     parent_ = nullptr;
     if (sc) sc->adoptRoot(std::move(self));
@@ -208,6 +211,7 @@ Component* Node::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->node_ = this;
   components_.push_back(std::move(c));
+  treeChanged();
   raw->onLoaded();
   if (Runtime* rt = liveRuntime(this)) rt->componentAdded(raw);
   return raw;

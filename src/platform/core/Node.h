@@ -2,6 +2,7 @@
 // A node of a scene: name, tag, active flags, parent and ordered children, transform, components.
 // The scene owns its root nodes, a node owns its children and its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,11 @@ class Node final : public Object {
 
   // ---- activity
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (!n->activeSelf_) return false;
+    return true;
+  }
   void setActive(bool active);
 
   // ---- hierarchy
@@ -104,8 +109,14 @@ class Node final : public Object {
 
   void setTransformHook(TransformHook* h) { hook_ = h; }
   void setLocalPositionRaw(Vec3 p) { localPosition_ = p; }  // for the hook's owner only
+  // Asks the memory for the transform ahead of a write (the tween engine's update loop).
+  void prefetchTransform() const { __builtin_prefetch(&localPosition_, 1); }
 
   // Runtime internals.
+  // Counts changes of any scene tree's shape: children, components, order, activity, pending
+  // destruction. The runtime keeps its list of components while the count stays the same.
+  static std::uint64_t treeVersion() { return treeVersion_; }
+  static void treeChanged() { ++treeVersion_; }
   void attachToScene(Scene* s) { scene_ = s; }
   bool created() const { return created_; }
 
@@ -116,18 +127,21 @@ class Node final : public Object {
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const;
 
-  std::string name_, tag_;
+  // First what a frame reads of every node (activity, parent) and what a position tween writes,
+  // so that both find it in the node's first cache line.
+  TransformHook* hook_ = nullptr;
+  Vec3 localPosition_{};
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool created_ = false;
   Node* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only; children ask their root
+  std::string name_, tag_;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
-  TransformHook* hook_ = nullptr;
+  inline static std::uint64_t treeVersion_ = 0;
 };
 
 }  // namespace el

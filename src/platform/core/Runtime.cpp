@@ -71,9 +71,7 @@ void Runtime::frame(double realDelta) {
     ++fixedStepCount;
     scheduler_.beginFixedStep(fixedStepCount);
     fixedTime += fixedDeltaTime;
-    forEachComponent([](Component& c) {
-      if (c.started_) c.onFixedStep();
-    });
+    runHook(Component::kNoFixedStep);
     scheduler_.fixedStep(fixedStepCount, time, unscaledTime);
   }
 
@@ -87,9 +85,7 @@ void Runtime::frame(double realDelta) {
   BackKey::dispatch();
 
   // 6. frame
-  forEachComponent([](Component& c) {
-    if (c.started_) c.onFrame();
-  });
+  runHook(Component::kNoFrame);
 
   // 7. tasks and delayed calls
   scheduler_.frame(frameCount, time, unscaledTime);
@@ -104,21 +100,62 @@ void Runtime::frame(double realDelta) {
   inFrame_ = false;
 }
 
-void Runtime::forEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) {
-  std::vector<Ref<Component>> all;
+std::vector<Component*>& Runtime::beginPass(bool includeInactive) {
+  if (passDepth_ == passes_.size()) passes_.emplace_back();
+  std::vector<Component*>& list = passes_[passDepth_++];
+  list.clear();
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s || !s->loaded_) continue;
-    for (auto& r : s->roots_) {
-      for (Component* c : r->getComponentsInChildren<Component>(includeInactive))
-        all.emplace_back(c);
+    for (auto& r : s->roots_) collect(r.get(), includeInactive, 0, list);
+  }
+  return list;
+}
+
+void Runtime::collect(Node* n, bool includeInactive, std::uint8_t unused,
+                      std::vector<Component*>& out) {
+  // Called on roots and on children of collected nodes: active in the tree when active itself.
+  if (!includeInactive && !n->activeSelf_) return;
+  for (auto& c : n->components_)
+    if (!c->destroyPending_ && !(c->unusedHooks_ & unused)) out.push_back(c.get());
+  for (auto& ch : n->children_) collect(ch.get(), includeInactive, unused, out);
+}
+
+void Runtime::runHook(std::uint8_t unused) {
+  HookList& h = unused == Component::kNoFrame ? frameList_ : fixedStepList_;
+  // The same walk over trees of the same shape finds the same components in the same order, so
+  // the list is taken again only after a change.
+  if (h.version != Node::treeVersion()) {
+    h.list.clear();
+    for (Scene* s : {persistent_.get(), active_.get()}) {
+      if (!s || !s->loaded_) continue;
+      for (auto& r : s->roots_) collect(r.get(), false, unused, h.list);
     }
+    h.version = Node::treeVersion();
   }
-  for (auto& ref : all) {
-    Component* c = ref.get();
-    if (!c || c->destroyPending_) continue;
-    if (!includeInactive && !c->isActiveAndEnabled()) continue;
-    fn(*c);
+  h.running = true;
+  struct End {
+    bool& running;
+    ~End() { running = false; }
+  } end{h.running};
+  for (size_t i = 0; i < h.list.size(); ++i) {
+    Component* c = h.list[i];
+    if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (unused == Component::kNoFrame)
+      c->onFrame();
+    else
+      c->onFixedStep();
   }
+}
+
+void Runtime::componentFreed(Component* c) {
+  Node::treeChanged();
+  auto forget = [c](std::vector<Component*>& list) {
+    for (Component*& p : list)
+      if (p == c) p = nullptr;
+  };
+  for (size_t d = 0; d < passDepth_; ++d) forget(passes_[d]);
+  if (fixedStepList_.running) forget(fixedStepList_.list);
+  if (frameList_.running) forget(frameList_.list);
 }
 
 void Runtime::startPending() {
@@ -201,16 +238,19 @@ void Runtime::componentEnabled(Component* c, bool enabled) {
 
 void Runtime::destroyLater(Node* n) {
   n->destroyPending_ = true;
+  Node::treeChanged();
   nodesToDestroy_.emplace_back(n);
 }
 
 void Runtime::destroyLater(Component* c) {
   c->destroyPending_ = true;
+  Node::treeChanged();
   componentsToDestroy_.emplace_back(c);
 }
 
 void Runtime::destroyComponentNow(Component* c) {
   c->destroyPending_ = true;
+  Node::treeChanged();
   callDisable(c);
   if (c->created_) c->onDestroy();
   c->endSubscriptions();
@@ -228,6 +268,7 @@ void Runtime::destroyNow(Node* n) {
   } else if (Scene* s = n->scene_) {
     std::erase_if(s->roots_, [&](auto& p) { return p.get() == n; });
   }
+  Node::treeChanged();
 }
 
 void Runtime::endOfFrame() {
@@ -239,6 +280,7 @@ void Runtime::endOfFrame() {
     destroyComponentNow(c);
     auto& list = c->node_->components_;
     std::erase_if(list, [&](auto& p) { return p.get() == c; });
+    Node::treeChanged();
   }
   auto nodes = std::move(nodesToDestroy_);
   nodesToDestroy_.clear();
@@ -252,6 +294,7 @@ void Runtime::unloadActive() {
   if (!active_) return;
   while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
   active_.reset();
+  Node::treeChanged();
 }
 
 bool Runtime::loadNow(const std::string& name, LoadMode mode) {
@@ -279,6 +322,7 @@ bool Runtime::loadNow(const std::string& name, LoadMode mode) {
   unloadActive();
   active_ = std::move(scene);
   active_->loaded_ = true;
+  Node::treeChanged();
   // A root may move itself to the persistent scene while it wakes up: walk a copy of the list.
   std::vector<Ref<Node>> roots;
   for (auto& r : active_->roots_) roots.emplace_back(r.get());

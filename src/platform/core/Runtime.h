@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
 
@@ -82,7 +83,14 @@ class Runtime {
   void destroyLater(Component* c);
   void destroyNow(Node* n);  // without waiting for the frame's end (scene unload)
 
-  void forEachComponent(const std::function<void(Component&)>& fn, bool includeInactive = false);
+  // Calls `fn` on every component of the loaded scenes (persistent scene first, each tree
+  // depth-first) that is enabled on an active node, or on every one with includeInactive. The
+  // list is taken when the pass begins: a component added during it waits for the next pass; one
+  // disabled, marked for destruction or destroyed during it is skipped.
+  template <class F>
+  void forEachComponent(F&& fn, bool includeInactive = false);
+  // A component is being freed: the passes under way forget it.
+  void componentFreed(Component* c);
 
  private:
   void createAndEnable(Node* n);  // onCreate then onEnable for a node tree that is now active
@@ -94,6 +102,10 @@ class Runtime {
   void finishLoads();
   void endOfFrame();
   void unloadActive();
+  std::vector<Component*>& beginPass(bool includeInactive);
+  void collect(Node* n, bool includeInactive, std::uint8_t unused, std::vector<Component*>& out);
+  // onFixedStep (unused = kNoFixedStep) or onFrame (kNoFrame) of the started components.
+  void runHook(std::uint8_t unused);
 
   SceneSource source_;
   std::unique_ptr<Scene> active_;
@@ -103,12 +115,38 @@ class Runtime {
   std::vector<Ref<Node>> nodesToDestroy_;
   std::vector<Ref<Component>> componentsToDestroy_;
   std::deque<std::function<void()>> events_;
+  // The lists of the passes of forEachComponent under way (a hook may start another pass); kept
+  // with their capacity so that a frame allocates nothing.
+  std::vector<std::vector<Component*>> passes_;
+  size_t passDepth_ = 0;
+  // The components that have an onFixedStep / onFrame, kept while no tree changes shape.
+  struct HookList {
+    std::vector<Component*> list;
+    std::uint64_t version = ~std::uint64_t{0};
+    bool running = false;
+  };
+  HookList fixedStepList_, frameList_;
   Scheduler scheduler_;
   std::unique_ptr<TweenEngine> tweens_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool inFrame_ = false;
 };
+
+template <class F>
+void Runtime::forEachComponent(F&& fn, bool includeInactive) {
+  std::vector<Component*>& list = beginPass(includeInactive);
+  struct End {
+    size_t& depth;
+    ~End() { --depth; }
+  } end{passDepth_};
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || c->destroyPending()) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    fn(*c);
+  }
+}
 
 template <class T>
 std::vector<T*> findObjectsOfType(bool includeInactive) {

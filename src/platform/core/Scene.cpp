@@ -23,6 +23,7 @@ void Scene::adoptRoot(std::unique_ptr<Node> node) {
   node->parent_ = nullptr;
   node->scene_ = this;
   roots_.push_back(std::move(node));
+  Node::treeChanged();
 }
 
 std::unique_ptr<Node> Scene::releaseRoot(Node* node) {
@@ -30,6 +31,7 @@ std::unique_ptr<Node> Scene::releaseRoot(Node* node) {
     if (it->get() == node) {
       auto p = std::move(*it);
       roots_.erase(it);
+      Node::treeChanged();
       p->scene_ = nullptr;
       return p;
     }

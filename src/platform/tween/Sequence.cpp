@@ -21,7 +21,7 @@ namespace td = tween_detail;
 // to the next boundary; a child whose end is that boundary is stepped to its end exactly.
 
 bool TweenEngine::stepSequence(TweenNode& s, double& delta) {
-  SeqData& q = *std::get_if<SeqData>(&s.payload);
+  SeqData& q = *std::get_if<SeqData>(&s.x().payload);
   const double goal = q.now + delta;
   auto finished = [&](SeqItem& it) {
     it.state = SeqItem::kDone;
@@ -64,13 +64,13 @@ bool TweenEngine::stepSequence(TweenNode& s, double& delta) {
   if (q.now < q.length) {
     delta = 0;
     s.elapsed = q.now;
-    if (s.flags & td::kHasOnUpdate) s.onUpdate();
+    if (s.flags & td::kHasOnUpdate) s.x().onUpdate();
     return s.state == State::Live;
   }
   delta = q.now - q.length;
   q.now = s.elapsed = q.length;
   if (s.flags & td::kHasOnUpdate) {
-    s.onUpdate();
+    s.x().onUpdate();
     if (s.state != State::Live) return false;
   }
   finish(s);
@@ -88,9 +88,9 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
         "sequence not started yet and not inside another one");
     return;
   }
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
+  SeqData& q = *std::get_if<SeqData>(&s->x().payload);
   double length = c->delayLeft;
-  if (auto* inner = std::get_if<SeqData>(&c->payload)) {
+  if (auto* inner = c->extra ? std::get_if<SeqData>(&c->extra->payload) : nullptr) {
     length += inner->length;
   } else {
     length += c->duration;
@@ -98,6 +98,7 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
   engine_->retire(*c);  // leaves the engine's list, count and index, then lives on as a child
   c->state = State::Live;
   c->flags |= td::kChild;
+  if (c->kind == td::kNodeOwnPosition) c->kind = td::kNodeLocalPosition;  // out of the index
   start = std::max(0.0, start);
   q.items.push_back(SeqItem{start, length, c->id, SeqItem::kPending, nullptr});
   q.length = std::max(q.length, start + length);
@@ -106,12 +107,12 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
 }
 
 SequenceRef& SequenceRef::append(const TweenRefBase& t) {
-  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->payload)->length, t, true);
+  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->x().payload)->length, t, true);
   return *this;
 }
 
 SequenceRef& SequenceRef::join(const TweenRefBase& t) {
-  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->payload)->joinPoint, t, true);
+  if (TweenNode* s = node()) add(std::get_if<SeqData>(&s->x().payload)->joinPoint, t, true);
   return *this;
 }
 
@@ -123,7 +124,7 @@ SequenceRef& SequenceRef::insert(double atTime, const TweenRefBase& t) {
 SequenceRef& SequenceRef::appendInterval(double seconds) {
   TweenNode* s = node();
   if (!s || (s->flags & td::kTouched)) return *this;
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
+  SeqData& q = *std::get_if<SeqData>(&s->x().payload);
   q.joinPoint = q.length;
   q.length += std::max(0.0, seconds);
   s->duration = q.length;
@@ -132,14 +133,14 @@ SequenceRef& SequenceRef::appendInterval(double seconds) {
 
 SequenceRef& SequenceRef::appendCallback(std::function<void()> fn) {
   if (TweenNode* s = node())
-    insertCallback(std::get_if<SeqData>(&s->payload)->length, std::move(fn));
+    insertCallback(std::get_if<SeqData>(&s->x().payload)->length, std::move(fn));
   return *this;
 }
 
 SequenceRef& SequenceRef::insertCallback(double atTime, std::function<void()> fn) {
   TweenNode* s = node();
   if (!s || (s->flags & td::kTouched)) return *this;
-  SeqData& q = *std::get_if<SeqData>(&s->payload);
+  SeqData& q = *std::get_if<SeqData>(&s->x().payload);
   atTime = std::max(0.0, atTime);
   q.items.push_back(SeqItem{atTime, 0, kNone, SeqItem::kPending, std::move(fn)});
   q.length = std::max(q.length, atTime);

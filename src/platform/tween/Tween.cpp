@@ -14,8 +14,10 @@
 #include <type_traits>
 
 #include "platform/core/Log.h"
+#include "platform/core/Node.h"
 #include "platform/tween/EaseCurves.h"
 #include "platform/tween/TweenNode.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace el {
 
@@ -61,10 +63,16 @@ Quat mix(const Quat& a, const Quat& b, float e) {
 
 template <class T>
 void write(TweenNode& n, const T& v) {
+  if constexpr (std::is_same_v<T, Vec3>) {
+    if (td::isNodeKind(n.kind)) {
+      static_cast<Node*>(n.direct)->setLocalPosition(v);
+      return;
+    }
+  }
   if (n.direct) {
     *static_cast<T*>(n.direct) = v;
   } else {
-    std::get_if<Accessor<T>>(&n.payload)->set(v);
+    std::get_if<Accessor<T>>(&n.x().payload)->set(v);
   }
 }
 
@@ -78,17 +86,23 @@ template <class T>
 T shaken(const TweenNode& n, float t) {
   Value v = n.from;
   for (int c = 0; c < 4; ++c) {
-    v.f[c] += n.to.f[c] * shakeOffset(t, n.shakePoints, n.shakeSeed, c);
+    v.f[c] += n.to.f[c] * shakeOffset(t, n.extra->shakePoints, n.extra->shakeSeed, c);
   }
   return load<T>(v);
 }
 
 template <class T>
 bool readStart(TweenNode& n) {
+  if constexpr (std::is_same_v<T, Vec3>) {
+    if (td::isNodeKind(n.kind)) {
+      n.from = store(static_cast<const Node*>(n.direct)->localPosition());
+      return true;
+    }
+  }
   if (n.direct) {
     n.from = store(*static_cast<const T*>(n.direct));
   } else {
-    auto* a = std::get_if<Accessor<T>>(&n.payload);
+    auto* a = std::get_if<Accessor<T>>(&n.x().payload);
     if (a->get) n.from = store(a->get());
   }
   return true;
@@ -111,6 +125,8 @@ void TweenEngine::begin(TweenNode& n) {
       break;
     case td::kVec3:
     case td::kShake3:
+    case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       readStart<Vec3>(n);
       break;
     case td::kColor:
@@ -151,6 +167,8 @@ void TweenEngine::begin(TweenNode& n) {
       writeLerp<Vec2>(n, e);
       break;
     case td::kVec3:
+    case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       writeLerp<Vec3>(n, e);
       break;
     case td::kColor:
@@ -162,7 +180,7 @@ void TweenEngine::begin(TweenNode& n) {
     case td::kInt: {
       double span = static_cast<double>(n.to.i[0]) - n.from.i[0];
       int v = n.from.i[0] + static_cast<int>(std::lround(span * e));
-      (*std::get_if<std::function<void(int)>>(&n.payload))(v);
+      (*std::get_if<std::function<void(int)>>(&n.x().payload))(v);
       break;
     }
     default:
@@ -181,6 +199,8 @@ void TweenEngine::applyEnd(TweenNode& n) {
       write<Vec2>(n, load<Vec2>(n.to));
       break;
     case td::kVec3:
+    case td::kNodeLocalPosition:
+    case td::kNodeOwnPosition:
       write<Vec3>(n, load<Vec3>(n.to));
       break;
     case td::kColor:
@@ -190,7 +210,7 @@ void TweenEngine::applyEnd(TweenNode& n) {
       write<Quat>(n, load<Quat>(n.to));
       break;
     case td::kInt:
-      (*std::get_if<std::function<void(int)>>(&n.payload))(n.to.i[0]);
+      (*std::get_if<std::function<void(int)>>(&n.x().payload))(n.to.i[0]);
       break;
     case td::kShake1:
       write<float>(n, load<float>(n.from));
@@ -209,14 +229,23 @@ void TweenEngine::applyEnd(TweenNode& n) {
 // ---------------------------------------------------------------------------------------------
 // [storage]
 
-TweenEngine::TweenEngine() : index_(std::make_unique<td::TargetIndex>()) {}
-
 namespace {
 TweenEngine* g_current = nullptr;
 }  // namespace
 
+std::vector<TweenEngine*>& TweenEngine::engines() {
+  // Never destroyed: nodes may still go during the program's exit.
+  static auto* all = new std::vector<TweenEngine*>();
+  return *all;
+}
+
+TweenEngine::TweenEngine() : index_(std::make_unique<td::TargetIndex>()) {
+  engines().push_back(this);
+}
+
 TweenEngine::~TweenEngine() {
   if (g_current == this) g_current = nullptr;
+  std::erase(engines(), this);
 }
 
 TweenNode& TweenEngine::at(std::uint32_t id) const {
@@ -232,17 +261,18 @@ TweenNode* TweenEngine::resolve(std::uint32_t slot, std::uint32_t gen) const {
 void TweenEngine::grow() {
   auto base = static_cast<std::uint32_t>(chunks_.size() * td::kChunkSize);
   chunks_.push_back(std::make_unique<TweenNode[]>(td::kChunkSize));
-  free_.reserve(free_.size() + td::kChunkSize);
   for (std::uint32_t i = td::kChunkSize; i-- > 0;) {
     at(base + i).id = base + i;
-    free_.push_back(base + i);
+    at(base + i).nextT = freeHead_;
+    freeHead_ = base + i;
   }
 }
 
 std::uint32_t TweenEngine::allocSlot() {
-  if (free_.empty()) grow();
-  std::uint32_t id = free_.back();
-  free_.pop_back();
+  if (freeHead_ == kNone) grow();
+  std::uint32_t id = freeHead_;
+  freeHead_ = at(id).nextT;
+  at(id).nextT = kNone;
   return id;
 }
 
@@ -253,7 +283,6 @@ TweenEngine::TweenNode& TweenEngine::create(int kind, double duration, std::uint
   n.duration = std::max(0.0, duration);
   n.invDuration = n.duration > 0 ? static_cast<float>(1.0 / n.duration) : 0.0f;
   n.delayLeft = 0;
-  n.target = nullptr;
   n.direct = nullptr;
   n.from = n.to = Value{};
   n.ease = kDefaultEase;
@@ -271,19 +300,41 @@ TweenEngine::TweenNode& TweenEngine::create(int kind, double duration, std::uint
 // through an index or snapshot taken earlier in the same call.
 void TweenEngine::freeSlot(std::uint32_t id) {
   TweenNode& n = at(id);
-  if (auto* seq = std::get_if<SeqData>(&n.payload)) {
-    for (const SeqItem& it : seq->items) {
-      if (it.child != kNone) freeSlot(it.child);
+  if (n.extra) {
+    if (auto* seq = std::get_if<SeqData>(&n.extra->payload)) {
+      for (const SeqItem& it : seq->items) {
+        if (it.child != kNone) freeSlot(it.child);
+      }
     }
+    n.extra->onComplete = nullptr;
+    n.extra->onUpdate = nullptr;
+    n.extra->payload = std::monostate{};
+    n.extra->nextFree = freeExtra_;
+    freeExtra_ = n.extra;
+    n.extra = nullptr;
   }
   n.state = State::Free;
   ++n.gen;
   n.targetHold.reset();
-  n.target = nullptr;
-  n.onComplete = nullptr;
-  n.onUpdate = nullptr;
-  n.payload = std::monostate{};
-  free_.push_back(id);
+  n.nextT = freeHead_;
+  freeHead_ = id;
+}
+
+td::TweenExtra& TweenEngine::extraOf(TweenNode& n) {
+  if (n.extra) return *n.extra;
+  if (!freeExtra_) {
+    // In chunks that never move: a callback may create tweens while its own record runs it.
+    extraChunks_.push_back(std::make_unique<td::TweenExtra[]>(td::kChunkSize));
+    td::TweenExtra* chunk = extraChunks_.back().get();
+    for (std::uint32_t i = td::kChunkSize; i-- > 0;) {
+      chunk[i].nextFree = freeExtra_;
+      freeExtra_ = &chunk[i];
+    }
+  }
+  n.extra = freeExtra_;
+  freeExtra_ = freeExtra_->nextFree;
+  n.extra->nextFree = nullptr;
+  return *n.extra;
 }
 
 void TweenEngine::compact() {
@@ -319,7 +370,7 @@ TweenRef TweenEngine::makeAccessor(int kind, std::function<T()> get, std::functi
                                    const T& end, double duration) {
   std::uint32_t id;
   TweenNode& n = create(kind, duration, id);
-  n.payload.emplace<Accessor<T>>(Accessor<T>{std::move(get), std::move(set)});
+  extraOf(n).payload.emplace<Accessor<T>>(Accessor<T>{std::move(get), std::move(set)});
   n.to = store(end);
   return TweenRef(this, id, n.gen);
 }
@@ -330,8 +381,9 @@ TweenRef TweenEngine::makeShake(int kind, std::function<T()> get, std::function<
                                 std::uint32_t seed) {
   TweenRef r = makeAccessor<T>(kind, std::move(get), std::move(set), strength, duration);
   TweenNode& n = at(r.slot_);
-  n.shakePoints = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
-  n.shakeSeed = seed;
+  extraOf(n).shakePoints =
+      std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * duration)));
+  extraOf(n).shakeSeed = seed;
   return r;
 }
 
@@ -375,7 +427,7 @@ TweenRef TweenEngine::value(float from, float to, double duration,
 TweenRef TweenEngine::counter(int from, int to, double duration, std::function<void(int)> set) {
   std::uint32_t id;
   TweenNode& n = create(td::kInt, duration, id);
-  n.payload.emplace<std::function<void(int)>>(std::move(set));
+  extraOf(n).payload.emplace<std::function<void(int)>>(std::move(set));
   n.from.i[0] = from;
   n.to.i[0] = to;
   n.flags |= td::kFixedFrom;
@@ -395,15 +447,28 @@ TweenRef TweenEngine::shake(std::function<Vec3()> g, std::function<void(Vec3)> s
   return makeShake<Vec3>(td::kShake3, std::move(g), std::move(s), d, strength, vibrato, seed);
 }
 
+TweenRef TweenEngine::localPosition(Node* node, Vec3 end, double duration) {
+  std::uint32_t id;
+  TweenNode& n = create(td::kNodeLocalPosition, duration, id);
+  n.direct = node;
+  n.to = store(end);
+  setTarget(n, node);
+  return TweenRef(this, id, n.gen);
+}
+
 SequenceRef TweenEngine::sequence() {
   std::uint32_t id;
   TweenNode& n = create(td::kSequence, 0, id);
-  n.payload.emplace<SeqData>();
+  extraOf(n).payload.emplace<SeqData>();
   return SequenceRef(this, id, n.gen);
 }
 
 // ---------------------------------------------------------------------------------------------
 // [stepping]
+
+namespace {
+constexpr size_t kLookAhead = 8;
+}  // namespace
 
 void TweenEngine::update(double scaledDt, double realDt) {
   if (busy_ > 0) {
@@ -414,16 +479,26 @@ void TweenEngine::update(double scaledDt, double realDt) {
   // Only the tweens that existed before this call: those created by callbacks start next time.
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
+    // What a tween a few places on writes and checks lives wherever its objects are: ask for it
+    // now, so that the misses overlap instead of coming one after the other.
+    if (i + kLookAhead < count) {
+      const TweenNode& ahead = at(active_[i + kLookAhead]);
+      if (td::isNodeKind(ahead.kind))
+        static_cast<const Node*>(ahead.direct)->prefetchTransform();
+      else
+        __builtin_prefetch(ahead.direct, 1);
+      __builtin_prefetch(ahead.targetHold.get());
+    }
     TweenNode& n = at(active_[i]);
     if (n.state != State::Live || (n.flags & td::kChild)) continue;
     double delta = (n.flags & td::kRealTime) ? realDt : scaledDt;
     // The common case inline, as step() would do it: a started tween that does not end in this
     // frame and whose target lives.
     if ((n.flags & td::kStarted) && n.kind < td::kInt && n.elapsed + delta < n.duration &&
-        (!(n.flags & td::kHasTarget) || n.target->ptr)) {
+        (!(n.flags & td::kHasTarget) || n.kind == td::kNodeOwnPosition || n.target()->ptr)) {
       n.elapsed += delta;
       apply(n, static_cast<float>(n.elapsed) * n.invDuration);
-      if (n.flags & td::kHasOnUpdate) n.onUpdate();
+      if (n.flags & td::kHasOnUpdate) n.x().onUpdate();
       continue;
     }
     step(n, delta);
@@ -435,7 +510,7 @@ void TweenEngine::update(double scaledDt, double realDt) {
 // Advances `n` by `delta`, consuming it and handing back what was left past the end (so a
 // sequence can pass it on). True while `n` is still live.
 bool TweenEngine::step(TweenNode& n, double& delta) {
-  if ((n.flags & td::kHasTarget) && !n.target->ptr) {
+  if ((n.flags & td::kHasTarget) && !n.target()->ptr) {
     drop(n);
     return false;
   }
@@ -460,14 +535,14 @@ bool TweenEngine::step(TweenNode& n, double& delta) {
     delta = 0;
     apply(n, static_cast<float>(n.elapsed) * n.invDuration);
     if (!(n.flags & td::kHasOnUpdate)) return true;
-    n.onUpdate();
+    n.x().onUpdate();
     return n.state == State::Live;
   }
   delta = n.elapsed - n.duration;
   n.elapsed = n.duration;
   applyEnd(n);
   if (n.flags & td::kHasOnUpdate) {
-    n.onUpdate();
+    n.x().onUpdate();
     if (n.state != State::Live) return false;
   }
   finish(n);
@@ -478,9 +553,9 @@ bool TweenEngine::step(TweenNode& n, double& delta) {
 // that the callback may replace it or kill the tween without freeing the code that runs).
 void TweenEngine::finish(TweenNode& n) {
   retire(n);
-  if (n.onComplete) {
-    std::function<void()> fn = std::move(n.onComplete);
-    n.onComplete = nullptr;
+  if (n.hasOnComplete()) {
+    std::function<void()> fn = std::move(n.x().onComplete);
+    n.x().onComplete = nullptr;
     fn();
   }
 }
@@ -557,17 +632,33 @@ bool TweenEngine::isTweening(const Object* target) const {
 void TweenEngine::setTarget(TweenNode& n, const Object* target) {
   if (n.flags & td::kIndexed) unlink(n);
   n.targetHold = target ? target->handle() : nullptr;
-  n.target = n.targetHold.get();
-  n.flags = n.target ? (n.flags | td::kHasTarget) : (n.flags & ~td::kHasTarget);
-  if (n.target && !(n.flags & td::kChild)) link(n);
+  n.flags = n.target() ? (n.flags | td::kHasTarget) : (n.flags & ~td::kHasTarget);
+  if (n.target() && !(n.flags & td::kChild)) link(n);
+  // A node tween on its own node, found through the index: the node's end reaches it there, so
+  // its update need not look at the target (see targetDestroyed).
+  if (td::isNodeKind(n.kind)) {
+    const bool own = (n.flags & td::kIndexed) &&
+                     target == static_cast<const Object*>(static_cast<const Node*>(n.direct));
+    n.kind = own ? td::kNodeOwnPosition : td::kNodeLocalPosition;
+  }
+}
+
+void TweenEngine::targetDestroyed(const Handle* h) {
+  // From now on its tweens look at the target again, and the next update drops them as before.
+  for (std::uint32_t id = index_->find(h); id != kNone; id = at(id).nextT)
+    if (at(id).kind == td::kNodeOwnPosition) at(id).kind = td::kNodeLocalPosition;
+}
+
+void tweenTargetDestroyed(const Object* target) {
+  for (TweenEngine* e : TweenEngine::engines()) e->targetDestroyed(target->handle().get());
 }
 
 void TweenEngine::link(TweenNode& n) {
-  std::uint32_t head = index_->find(n.target);
+  std::uint32_t head = index_->find(n.target());
   n.prevT = kNone;
   n.nextT = head;
   if (head != kNone) at(head).prevT = n.id;
-  index_->set(n.target, n.id);
+  index_->set(n.target(), n.id);
   n.flags |= td::kIndexed;
 }
 
@@ -575,9 +666,9 @@ void TweenEngine::unlink(TweenNode& n) {
   if (n.prevT != kNone) {
     at(n.prevT).nextT = n.nextT;
   } else if (n.nextT != kNone) {
-    index_->set(n.target, n.nextT);
+    index_->set(n.target(), n.nextT);
   } else {
-    index_->erase(n.target);
+    index_->erase(n.target());
   }
   if (n.nextT != kNone) at(n.nextT).prevT = n.prevT;
   n.prevT = n.nextT = kNone;
@@ -630,13 +721,14 @@ void TweenRefBase::setRealTimeImpl(bool on) {
 }
 
 void TweenRefBase::onCompleteImpl(std::function<void()> fn) {
-  if (TweenNode* n = node()) n->onComplete = std::move(fn);
+  if (TweenNode* n = node()) engine_->extraOf(*n).onComplete = std::move(fn);
 }
 
 void TweenRefBase::onUpdateImpl(std::function<void()> fn) {
   if (TweenNode* n = node()) {
-    n->onUpdate = std::move(fn);
-    n->flags = n->onUpdate ? (n->flags | td::kHasOnUpdate) : (n->flags & ~td::kHasOnUpdate);
+    auto& x = engine_->extraOf(*n);
+    x.onUpdate = std::move(fn);
+    n->flags = x.onUpdate ? (n->flags | td::kHasOnUpdate) : (n->flags & ~td::kHasOnUpdate);
   }
 }
 

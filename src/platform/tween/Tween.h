@@ -22,8 +22,11 @@
 namespace el {
 
 class TweenEngine;
+class Node;
+constexpr std::uint32_t tweenNoSlot = 0xffffffffu;
 namespace tween_detail {
 struct TweenNode;
+struct TweenExtra;
 class TargetIndex;
 }  // namespace tween_detail
 
@@ -148,6 +151,8 @@ class TweenEngine {
   TweenRef to(Vec3* value, Vec3 end, double duration);
   TweenRef to(Color* value, Color end, double duration);
   TweenRef to(Quat* value, Quat end, double duration);  // slerp
+  // A node's local position, set as Node::setLocalPosition does; the node is the target.
+  TweenRef localPosition(Node* node, Vec3 end, double duration);
 
   // Through a getter (read once, when the tween starts) and a setter (each update).
   TweenRef to(std::function<float()> get, std::function<void(float)> set, float end,
@@ -211,7 +216,12 @@ class TweenEngine {
   void freeSlot(std::uint32_t id);
   void compact();
   TweenNode& at(std::uint32_t id) const;
+  tween_detail::TweenExtra& extraOf(TweenNode& n);
   TweenNode* resolve(std::uint32_t slot, std::uint32_t gen) const;
+  // Every engine alive, and what one does when an object it may target is about to go.
+  static std::vector<TweenEngine*>& engines();
+  void targetDestroyed(const Handle* h);
+  friend void tweenTargetDestroyed(const Object* target);
 
   bool step(TweenNode& n, double& delta);
   bool stepSequence(TweenNode& s, double& delta);
@@ -228,9 +238,11 @@ class TweenEngine {
   void unlink(TweenNode& n);
 
   std::vector<std::unique_ptr<TweenNode[]>> chunks_;
-  std::vector<std::uint32_t> free_;     // slots ready for reuse
-  std::vector<std::uint32_t> active_;   // top-level slots in creation order (plus some retired)
-  std::vector<std::uint32_t> scratch_;  // kill(target, true) snapshots; used as a stack
+  std::uint32_t freeHead_ = tweenNoSlot;  // slots ready for reuse, linked through the slots
+  std::vector<std::uint32_t> active_;     // top-level slots in creation order (plus some retired)
+  std::vector<std::uint32_t> scratch_;    // kill(target, true) snapshots; used as a stack
+  std::vector<std::unique_ptr<tween_detail::TweenExtra[]>> extraChunks_;
+  tween_detail::TweenExtra* freeExtra_ = nullptr;
   std::unique_ptr<tween_detail::TargetIndex> index_;
   size_t live_ = 0;
   int busy_ = 0;  // > 0 while callbacks may run: slots are not recycled then

@@ -28,6 +28,8 @@ enum Kind : std::uint8_t {
   kVec3,
   kColor,
   kQuat,
+  kNodeLocalPosition,  // `direct` is the Node, written through setLocalPosition
+  kNodeOwnPosition,    // the same, targeting its node: the node says when it goes (no check)
   kInt,
   kShake1,
   kShake2,
@@ -77,9 +79,19 @@ struct SeqData {
 using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Accessor<Vec3>,
                              Accessor<Color>, Accessor<Quat>, std::function<void(int)>, SeqData>;
 
-// The first cache line holds all that a running pointer tween reads in an update; the rest is
-// read when a tween starts or ends, when it has a target, callbacks or a getter/setter.
-struct alignas(64) TweenNode {
+// What few tweens have: callbacks, a getter/setter, a sequence's timeline. Kept apart (in
+// chunks of the engine, reused) so that a pointer or node tween is two cache lines and no more.
+struct TweenExtra {
+  std::function<void()> onComplete, onUpdate;
+  Payload payload;
+  std::int32_t shakePoints = 0;
+  std::uint32_t shakeSeed = 0;
+  TweenExtra* nextFree = nullptr;
+};
+
+// The first 64 bytes hold all that a running pointer tween reads in an update; the rest what it
+// reads when it starts or ends, or checks its target.
+struct TweenNode {
   double elapsed = 0;  // after the delay
   double duration = 0;
   void* direct = nullptr;  // pointer tweens: the value itself
@@ -89,19 +101,25 @@ struct alignas(64) TweenNode {
   State state = State::Free;
   std::uint8_t flags = 0;
   float invDuration = 0;  // spares the update a division (0 for an instant tween)
-  // --- cold
-  const Handle* target = nullptr;  // == targetHold.get()
+  // --- second line
+  std::shared_ptr<Handle> targetHold;
   double delayLeft = 0;
   float easeK = 0, easePeriod = 0;
   std::uint32_t id = 0;
   std::uint32_t gen = 0;
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
-  std::int32_t shakePoints = 0;
-  std::uint32_t shakeSeed = 0;
-  std::shared_ptr<Handle> targetHold;
-  std::function<void()> onComplete, onUpdate;
-  Payload payload;
+                                               // (nextT: the next free slot, while free)
+  TweenExtra* extra = nullptr;                 // only when needed
+
+  const Handle* target() const { return targetHold.get(); }
+  TweenExtra& x() { return *extra; }
+  bool hasOnComplete() const { return extra && extra->onComplete; }
 };
+inline bool isNodeKind(std::uint8_t kind) {
+  return kind == kNodeLocalPosition || kind == kNodeOwnPosition;
+}
+
+static_assert(sizeof(TweenNode) <= 120, "a tween and its place in the lists fit in 128 bytes");
 
 // Open-addressing map from a target's Handle to the first node of its list. Linear probing with
 // backward-shift erase, so it never fills with tombstones and never allocates once grown.

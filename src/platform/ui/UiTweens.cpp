@@ -54,10 +54,7 @@ TweenRef tweenLocalMoveX(Node* n, float x, double duration) {
 }
 
 TweenRef tweenLocalMove(Node* n, Vec3 p, double duration) {
-  return tweens()
-      .to(std::function<Vec3()>([n] { return n->localPosition(); }),
-          std::function<void(Vec3)>([n](Vec3 v) { n->setLocalPosition(v); }), p, duration)
-      .setTarget(n);
+  return tweens().localPosition(n, p, duration);
 }
 
 TweenRef tweenMove(Node* n, Vec3 p, double duration) {
