@@ -17,15 +17,16 @@ import re
 import subprocess
 import sys
 
-# Program, benchmark filter, title, on one core, seconds allowed. The whole run stays under ten
-# minutes. The camera bench runs on every core: its rows with threads need them.
+# Program, benchmark filter, title, cores (1: the given core; N: N cores from it; 0: every core),
+# seconds allowed. The camera bench runs on every core: its rows with threads need them. The
+# recognition budgets take two cores: the camera thread and the search worker beside it.
 PROGRAMS = [
-    ("runtime_bench", ".", "runtime frames", True, 120),
-    ("tween_bench", "Frame|Bytes|Create", "tweens", True, 240),
-    ("anim_bench", ".", "animation", True, 120),
-    ("vision_bench", "BM_Markers|BM_Pictures", "recognition", True, 300),
-    ("camera_bench", "BM_Latency", "camera latency (every core)", False, 120),
-    ("desktop_bench", ".", "desktop frames", True, 60),
+    ("runtime_bench", ".", "runtime frames", 1, 120),
+    ("tween_bench", "Frame|Bytes|Create", "tweens", 1, 240),
+    ("anim_bench", ".", "animation", 1, 120),
+    ("vision_budget_bench", "BM_Markers|BM_Pictures", "recognition per camera frame", 2, 1200),
+    ("camera_bench", "BM_Latency", "camera latency (every core)", 0, 120),
+    ("desktop_bench", ".", "desktop frames", 1, 60),
 ]
 
 # (label, benchmark, counter, aim, unit, peers: [(label, benchmark, counter)])
@@ -50,6 +51,35 @@ AIMS = [
      "B", [("tweeny (3 floats)", "BytesTweenyVec3/iterations:1", "bytes_per_tween")]),
 ]
 
+# Recognition: every camera frame's cost on the camera thread (mean and p95, 1280x720) against a
+# fixed budget, and each detection rate against the peer's in the same run (aim None: the first
+# peer's figure is the aim, and higher is better).
+MARKER_LOOKS = [("clean", "clean"), ("blur 1.5 + noise 4", "blur1.5_noise4"),
+                ("blur 3 + noise 8", "blur3_noise8")]
+for _label, _look in MARKER_LOOKS:
+    _ours, _peer = f"BM_Markers/tracker/{_look}", f"BM_Markers/apriltag_default/{_look}"
+    for _stat in ("mean", "p95"):
+        AIMS.append((f"Coded markers, {_label}: camera-frame cost, {_stat}", _ours, f"{_stat}_ms",
+                     4.0, "ms", [("AprilTag default", _peer, f"{_stat}_ms")]))
+    AIMS.append((f"Coded markers, {_label}: detection rate", _ours, "rate", None, "",
+                 [("AprilTag default", _peer, "rate")]))
+    AIMS.append((f"Coded markers, {_label}: rate at 40-60 px", _ours, "r40_60", None, "",
+                 [("AprilTag default", _peer, "r40_60")]))
+    AIMS.append((f"Coded markers, {_label}: found within 3 camera frames", _ours, "found_in_3",
+                 None, "", [("AprilTag default", _peer, "found_in_3")]))
+    AIMS.append((f"Coded markers, {_label}: false detections", _ours, "wrong", 0.0, "", []))
+AIMS += [
+    ("Pictures, blur 3 + noise 8: recognised", "BM_Pictures/recognise/blur3_noise8", "rate", 0.80,
+     "", [("ORB-1000 + LSH", "BM_Pictures/orb1000_lsh/blur3_noise8", "rate")]),
+    ("Pictures, blur 3 + noise 8: wrong pictures", "BM_Pictures/recognise/blur3_noise8", "wrong",
+     0.0, "", []),
+    ("Pictures, blur 3 + noise 8: followed frame, p95", "BM_Pictures/tracker/blur3_noise8",
+     "p95_ms", 5.0, "ms", []),
+]
+
+# Further counters shown beside the statistics.
+ALSO = {"r40_60", "r60_120", "r120_250", "wrong", "found_in_3", "worker_load", "frames", "views"}
+
 STAT = re.compile(r"^(mean|median|p95|p99)_(ns|us|ms)$")
 
 
@@ -71,7 +101,8 @@ def run(build, core, program, flt, pinned, seconds):
     if not os.path.exists(exe):
         return None, f"{program}: not built"
     out = f"/tmp/bench-table-{program}.json"
-    cmd = (["taskset", "-c", str(core)] if pinned else []) + [
+    cores = str(core) if pinned == 1 else f"{core}-{core + pinned - 1}"
+    cmd = (["taskset", "-c", cores] if pinned else []) + [
         exe, f"--benchmark_filter={flt}", "--benchmark_format=json", f"--benchmark_out={out}",
         "--benchmark_out_format=json"]
     if os.path.exists(out):
@@ -148,16 +179,25 @@ def main():
              "", f"- Machine: {machine()}",
              f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC",
              f"- Command: `tools/bench/bench_table.py --build {args.build} --core {args.core}`"
-             f" (each program but the camera bench on core {args.core} with `taskset`; RelWithDebInfo"
+             f" (each program on core {args.core} with `taskset`, the recognition budgets on cores"
+             f" {args.core}-{args.core + 1} (camera thread and search worker), the camera latency"
+             " on every core; RelWithDebInfo"
              " build; the desktop figures off-screen unless run under a display)", ""]
     lines += ["## Aims", "",
               "| What | Ours | Aim | Ours / aim | Peers (same run) |",
               "|---|---|---|---|---|"]
     for label, name, counter, aim, unit, peers in AIMS:
         ours = get(name, counter)
-        ratio = "—" if ours is None or aim == 0 else f"{ours / aim:.2f}"
-        if aim == 0 and ours is not None:
+        higher = aim is None  # a rate held against the peer's
+        if higher:
+            aim = get(peers[0][1], peers[0][2]) if peers else None
+        if ours is None or aim is None:
+            ratio = "—"
+        elif aim == 0:
             ratio = "met" if ours < 0.01 else "not met"
+        else:
+            met = ours >= aim if higher else ours <= aim
+            ratio = f"{ours / aim:.3f} ({'met' if met else 'not met'})"
         def against(n, c):
             v = get(n, c)
             times = f" (ours ×{ours / v:.2f})" if ours is not None and v else ""
@@ -180,7 +220,8 @@ def main():
             extra = ", ".join(f"{k} {fmt(v)}" for k, v in b.items()
                               if isinstance(v, (int, float)) and (k.endswith("/frame")
                                                                   or k.startswith("rate")
-                                                                  or k.endswith("_rate")))
+                                                                  or k.endswith("_rate")
+                                                                  or k in ALSO))
             rows.append(f"| {b['name']}{' — ' + b['label'] if b.get('label') else ''} | {unit}{per}"
                         f" | {fmt(st['mean'])} | {fmt(st['median'])} | {fmt(st['p95'])}"
                         f" | {fmt(st['p99'])} | {extra} |")
