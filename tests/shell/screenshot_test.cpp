@@ -4,6 +4,7 @@
 #include "shell/ScreenShot.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -27,7 +28,11 @@ class ScreenShotTest : public ::testing::Test {
     app::registerAllTypes();
     Log::setEcho(false);
     Log::clear();
-    folder = fs::path(::testing::TempDir()) / "screenshot_test";
+    // A folder of each case's own: ctest runs the cases side by side.
+    folder = fs::path(::testing::TempDir()) /
+             ("screenshot_test_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+              std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     setDataFolder(folder);
@@ -44,6 +49,8 @@ class ScreenShotTest : public ::testing::Test {
     Application::setBuildFlags({});
     setDataFolder({});
     Input::reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
   }
   void start(BuildFlags flags) {
     Application::setBuildFlags(flags);
