@@ -261,13 +261,7 @@ void ScannerHandler::SelectComponent(int index) {
 void ScannerHandler::showChosen(content::Part& part, int index) {
   SubcomponentSelector::MarkChosen(menuContainer.get(),
                                    subMenuTemplate ? subMenuTemplate->node() : nullptr, index + 1);
-  if (index < 0 || index >= static_cast<int>(part.subcomponents.size())) {
-    highlight_.clear();
-    return;
-  }
-  content::Component& sub = part.subcomponents[static_cast<size_t>(index)];
-  highlight_.show({sub.hologram.get(), sub.markerHologram.get()}, sub.piece,
-                  unselectedMaterial.get(), node());
+  highlight_.showSubcomponent(part, index, unselectedMaterial.get(), node());
 }
 
 void ScannerHandler::GoToExplodedView() {

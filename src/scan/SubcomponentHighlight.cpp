@@ -1,5 +1,6 @@
 #include "scan/SubcomponentHighlight.h"
 
+#include "content/Part.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,6 +43,16 @@ void SubcomponentHighlight::show(const std::vector<Node*>& models, const std::st
       r->material = dimmed;
     }
   }
+}
+
+void SubcomponentHighlight::showSubcomponent(content::Part& part, int index, Material* dimmed,
+                                             const Node* context) {
+  if (index < 0 || index >= static_cast<int>(part.subcomponents.size())) {
+    clear();
+    return;
+  }
+  content::Component& sub = part.subcomponents[static_cast<size_t>(index)];
+  show({sub.hologram.get(), sub.markerHologram.get()}, sub.piece, dimmed, context);
 }
 
 void SubcomponentHighlight::clear() {

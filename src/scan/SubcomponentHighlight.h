@@ -11,6 +11,9 @@
 
 namespace el {
 
+namespace content {
+struct Part;
+}
 class Material;
 class MeshRenderer;
 class Node;
@@ -22,6 +25,9 @@ class SubcomponentHighlight {
   // nothing there (the last is logged).
   void show(const std::vector<Node*>& models, const std::string& piece, Material* dimmed,
             const Node* context);
+  // The part's sub-component `index` on its hologram and its marker hologram; an index that
+  // names no sub-component (the whole part is chosen) clears the highlight.
+  void showSubcomponent(content::Part& part, int index, Material* dimmed, const Node* context);
   // Gives every mesh that show() changed its own material back.
   void clear();
   bool showing() const { return !changed_.empty(); }
