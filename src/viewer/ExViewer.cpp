@@ -227,28 +227,9 @@ void ExViewer::Explode() {
   isAnimating = true;
   Node* body = meshes(currentPart->preview);
   const int k0 = body && body->getComponentInChildren<MeshRenderer>(false) ? 1 : 0;
-  Ref<ExViewer> self(this);
-  auto done = [self] {
-    if (self) self->isAnimating = false;
-  };
-  int moving = 0;
-  for (int i = 0; i < componentCount(); ++i) {
-    Node* preview = item(i)->preview.get();
-    if (!preview) continue;
-    float y = originalComponentPositions[static_cast<size_t>(i)].y + explodedDistance * (i + k0);
-    tweens()
-        .to([preview] { return preview->position().y; },
-            [preview](float v) {
-              Vec3 p = preview->position();
-              preview->setPosition({p.x, v, p.z});
-            },
-            y, explodeDuration)
-        .setEase(Ease::InOutBack, kExplodeOvershoot)
-        .setTarget(preview)
-        .onComplete(done);
-    ++moving;
-  }
-  if (moving == 0) isAnimating = false;  // nothing moves, nothing would clear the flag
+  moveComponents([this, k0](int i) {
+    return originalComponentPositions[static_cast<size_t>(i)].y + explodedDistance * (i + k0);
+  });
   if (isComponent(selectedComponent)) {
     auto k = static_cast<size_t>(selectedComponent);
     glide(originalComponentPositions[k] + Vec3{0, explodedDistance * (selectedComponent + k0), 0} -
@@ -267,27 +248,7 @@ void ExViewer::ExplodeView() {
   if (Node* body = meshes(currentPart->preview))
     if (auto* r = body->getComponentInChildren<MeshRenderer>(false))
       h = worldTop(*r) + kAboveTheBody;
-  Ref<ExViewer> self(this);
-  auto done = [self] {
-    if (self) self->isAnimating = false;
-  };
-  int moving = 0;
-  for (int i = 0; i < componentCount(); ++i) {
-    Node* preview = item(i)->preview.get();
-    if (!preview) continue;
-    tweens()
-        .to([preview] { return preview->position().y; },
-            [preview](float v) {
-              Vec3 p = preview->position();
-              preview->setPosition({p.x, v, p.z});
-            },
-            h, explodeDuration)
-        .setEase(Ease::InOutBack, kExplodeOvershoot)
-        .setTarget(preview)
-        .onComplete(done);
-    ++moving;
-  }
-  if (moving == 0) isAnimating = false;
+  moveComponents([h](int) { return h; });
   if (isComponent(selectedComponent))
     glide(originalComponentPositions[static_cast<size_t>(selectedComponent)] + Vec3{0, h, 0} -
               cameraDistance,
@@ -299,6 +260,15 @@ void ExViewer::Collapse() {
   if (isAnimating || !isExpanded || !currentPart) return;
   isExpanded = false;
   isAnimating = true;
+  moveComponents([this](int i) { return originalComponentPositions[static_cast<size_t>(i)].y; });
+  if (currentPart->preview)
+    glide(currentPart->preview->position() - cameraDistance, explodeDuration);
+  setCaption("Exploded view");
+}
+
+// Every component's preview to the height `heightOf` gives it, straight up or down; the busy flag
+// clears when the first of them arrives, or at once when none moves.
+void ExViewer::moveComponents(const std::function<float(int)>& heightOf) {
   Ref<ExViewer> self(this);
   auto done = [self] {
     if (self) self->isAnimating = false;
@@ -313,16 +283,13 @@ void ExViewer::Collapse() {
               Vec3 p = preview->position();
               preview->setPosition({p.x, v, p.z});
             },
-            originalComponentPositions[static_cast<size_t>(i)].y, explodeDuration)
+            heightOf(i), explodeDuration)
         .setEase(Ease::InOutBack, kExplodeOvershoot)
         .setTarget(preview)
         .onComplete(done);
     ++moving;
   }
-  if (moving == 0) isAnimating = false;
-  if (currentPart->preview)
-    glide(currentPart->preview->position() - cameraDistance, explodeDuration);
-  setCaption("Exploded view");
+  if (moving == 0) isAnimating = false;  // nothing moves, nothing would clear the flag
 }
 
 void ExViewer::setCaption(const char* english) {

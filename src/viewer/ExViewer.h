@@ -21,6 +21,7 @@
 // Unlike ExViewer2 a selection is not refused while an explode runs (only a drag blocks it), and
 // explode and collapse each refuse to run while the other is moving.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ class ExViewer final : public Component, public DragHandler {
   const content::Localization* localization(const content::Component& shown) const;
   void paint(Node* preview, Material* material);
   void glide(Vec3 to, double duration);
+  void moveComponents(const std::function<float(int)>& heightOf);
   void setCaption(const char* english);
   void showTitle();
   void pinchZoom();
