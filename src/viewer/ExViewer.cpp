@@ -12,7 +12,6 @@
 #include "platform/core/Scene.h"
 #include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
-#include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Settings.h"
@@ -23,17 +22,14 @@
 #include "platform/ui/UiTweens.h"
 #include "viewer/ExComponentSelector.h"
 #include "viewer/ModelFraming.h"
+#include "viewer/ViewerCamera.h"
 
 namespace el {
 
 using Record = content::Component;  // a part or one of its sub-components
 
 namespace {
-constexpr float kCollapsedFOV = 50;
-constexpr float kCloseUpFOV = 20;
-constexpr float kCloseUpBelow = 35;  // inspect from below this goes back to the collapsed view
 constexpr double kSelectDuration = 0.5;
-constexpr double kInspectDuration = 0.5;
 constexpr float kExplodeOvershoot = 0.9f;
 constexpr float kAboveTheBody = 50;  // ExplodeView lifts every component this far over the body
 constexpr const char* kScanScene = "Scan v2";
@@ -123,7 +119,8 @@ void ExViewer::onStart() {
 }
 
 void ExViewer::onFrame() {
-  pinchZoom();
+  // On a desktop the mouse wheel moves two pinching fingers apart.
+  followPinch(cam.get(), isPinching, initTouchDistance, baseFOV, zoomSensitivity, minFOV, maxFOV);
   mouseRotation();
   frameModel();
 }
@@ -171,8 +168,7 @@ void ExViewer::Initialize() {
         if (self) self->ShowComponent(j);
       });
   }
-  if (currentPart->preview && cam)
-    cameraDistance = currentPart->preview->position() - cam->node()->position();
+  recordCameraDistance(cam.get(), currentPart->preview.get(), cameraDistance);
   if (cam) framingFOV_ = cam->fieldOfView;
   showTitle();
   frameModel();
@@ -208,8 +204,7 @@ void ExViewer::paint(Node* preview, Material* material) {
 }
 
 void ExViewer::glide(Vec3 to, double duration) {
-  if (!cam) return;
-  tweenMove(cam->node(), to, duration).setEase(Ease::OutCubic);
+  if (cam) glideCamera(*cam, to, duration);
 }
 
 // ---------------------------------------------------------------- explode and collapse
@@ -308,47 +303,7 @@ void ExViewer::showTitle() {
 
 // ---------------------------------------------------------------- zoom
 
-void ExViewer::InspectComponent() {
-  if (isZooming || !cam) return;
-  isZooming = true;
-  float from = cam->fieldOfView;
-  float to = from < kCloseUpBelow ? kCollapsedFOV : kCloseUpFOV;
-  Ref<Camera> c(cam);
-  Ref<ExViewer> self(this);
-  tweens()
-      .value(from, to, kInspectDuration,
-             [c](float v) {
-               if (c) c->fieldOfView = v;
-             })
-      .setEase(Ease::OutCubic)
-      .setTarget(cam.get())
-      .onComplete([self] {
-        if (self) self->isZooming = false;
-      });
-}
-
-void ExViewer::pinchZoom() {
-  // The first two fingers that are down; a finger lifted this frame no longer counts. On a
-  // desktop the mouse wheel moves two such fingers apart.
-  const Touch* fingers[2] = {};
-  int down = 0;
-  for (const Touch& t : Touches::all())
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2)
-      fingers[down++] = &t;
-  if (down >= 2) {
-    float d = (fingers[0]->position - fingers[1]->position).length();
-    if (!isPinching) {
-      initTouchDistance = d;
-      isPinching = true;
-      baseFOV = cam ? cam->fieldOfView : 0;
-    } else if (cam) {
-      float fov = baseFOV - zoomSensitivity * (d - initTouchDistance);
-      cam->fieldOfView = std::max(minFOV, std::min(fov, maxFOV));
-    }
-  } else if (isPinching) {
-    isPinching = false;
-  }
-}
+void ExViewer::InspectComponent() { inspectZoom(cam, *this, isZooming); }
 
 // ---------------------------------------------------------------- framing
 
@@ -388,24 +343,17 @@ void ExViewer::frameModel() {
 // ---------------------------------------------------------------- rotation
 
 void ExViewer::LockRotationAxis(const PointerEvent& event) {
-  horizontalRotation = std::fabs(event.delta.x) > std::fabs(event.delta.y);
+  horizontalRotation = isHorizontalDrag(event.delta);
 }
 
 void ExViewer::TouchRotation(const PointerEvent& event) {
-  if (tweens().anyRunning() || isPinching) return;
-  Node* p = pivot();
-  if (!p || !cam) return;
-  Node* camNode = cam->node();
-  Vec3 at = p->position();
-  if (!lockAxis || horizontalRotation)
-    camNode->rotateAround(at, camNode->up(), rotationSensitivity * event.delta.x);
-  if (!lockAxis || !horizontalRotation)
-    camNode->rotateAround(at, camNode->right(), -(rotationSensitivity * event.delta.y));
-  isRotating = true;
+  if (turnCamera(cam.get(), pivot(), event.delta, rotationSensitivity, lockAxis, horizontalRotation,
+                 isPinching))
+    isRotating = true;
 }
 
 void ExViewer::EndRotation() {
-  if (Node* p = pivot(); p && cam) cameraDistance = p->position() - cam->node()->position();
+  recordCameraDistance(cam.get(), pivot(), cameraDistance);
   isRotating = false;
 }
 

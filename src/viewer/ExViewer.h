@@ -28,6 +28,7 @@
 #include "content/Part.h"
 #include "platform/core/Component.h"
 #include "platform/input/PointerEvents.h"
+#include "viewer/ViewerCamera.h"
 
 namespace el {
 
@@ -37,7 +38,7 @@ class Camera;
 class ExComponentSelector;
 class RectTransform;
 
-class ExViewer final : public Component, public DragHandler {
+class ExViewer final : public Component, public DragTurnsCamera<ExViewer> {
   EL_TYPE(ExViewer)
 
  public:
@@ -98,11 +99,6 @@ class ExViewer final : public Component, public DragHandler {
   void TouchRotation(const PointerEvent& event);
   void EndRotation();
 
-  // Drags on the viewing area, when the viewer sits on that area's node.
-  void OnBeginDrag(const PointerEvent& event) override { LockRotationAxis(event); }
-  void OnDrag(const PointerEvent& event) override { TouchRotation(event); }
-  void OnEndDrag(const PointerEvent&) override { EndRotation(); }
-
  private:
   int componentCount() const;
   bool isComponent(int index) const { return index >= 0 && index < componentCount(); }
@@ -114,7 +110,6 @@ class ExViewer final : public Component, public DragHandler {
   void moveComponents(const std::function<float(int)>& heightOf);
   void setCaption(const char* english);
   void showTitle();
-  void pinchZoom();
   void mouseRotation();
   void frameModel();
 

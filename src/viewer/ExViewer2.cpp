@@ -13,7 +13,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
-#include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Settings.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
+#include "viewer/ViewerCamera.h"
 
 namespace el {
 
@@ -30,11 +30,7 @@ using content::ExplodedComponent;
 using content::ExplodedPart;
 
 namespace {
-constexpr float kCollapsedFOV = 50;
-constexpr float kCloseUpFOV = 20;
-constexpr float kCloseUpBelow = 35;  // inspect from below this goes back to the collapsed view
 constexpr double kSelectDuration = 0.25;
-constexpr double kInspectDuration = 0.5;
 constexpr float kExplodeOvershoot = 0.9f;
 constexpr double kWheelEase = 25;  // per second: how fast the view catches up with the wheel
 }  // namespace
@@ -128,7 +124,7 @@ void ExViewer2::onStart() {
 }
 
 void ExViewer2::onFrame() {
-  pinchZoom();
+  followPinch(cam.get(), isPinching, initTouchDistance, baseFOV, zoomSensitivity, minFOV, maxFOV);
   wheelZoom();
   frameModel();
 }
@@ -182,8 +178,7 @@ void ExViewer2::Initialize() {
     }
     if (it.mesh) it.origin = it.mesh->position();
   }
-  if (currentPart->mesh && cam)
-    cameraDistance = currentPart->mesh->position() - cam->node()->position();
+  recordCameraDistance(cam.get(), currentPart->mesh.get(), cameraDistance);
   showTitle();
   frameModel();
   ShowComponent(-1);
@@ -212,11 +207,9 @@ void ExViewer2::ShowComponent(int componentIndex) {
     return;
   }
   Ref<ExViewer2> self(this);
-  tweenMove(cam->node(), shown.mesh->position() - cameraDistance, kSelectDuration)
-      .setEase(Ease::OutCubic)
-      .onComplete([self] {
-        if (self) self->isAnimating = false;
-      });
+  glideCamera(*cam, shown.mesh->position() - cameraDistance, kSelectDuration).onComplete([self] {
+    if (self) self->isAnimating = false;
+  });
 }
 
 void ExViewer2::AssignMaterials(Node* parent, Material* material) {
@@ -284,46 +277,7 @@ void ExViewer2::ToggleView() {
 
 // ---------------------------------------------------------------- zoom
 
-void ExViewer2::InspectComponent() {
-  if (isZooming || !cam) return;
-  isZooming = true;
-  float from = cam->fieldOfView;
-  float to = from < kCloseUpBelow ? kCollapsedFOV : kCloseUpFOV;
-  Ref<Camera> c(cam);
-  Ref<ExViewer2> self(this);
-  tweens()
-      .value(from, to, kInspectDuration,
-             [c](float v) {
-               if (c) c->fieldOfView = v;
-             })
-      .setEase(Ease::OutCubic)
-      .setTarget(cam.get())
-      .onComplete([self] {
-        if (self) self->isZooming = false;
-      });
-}
-
-void ExViewer2::pinchZoom() {
-  // The first two fingers that are down; a finger lifted this frame no longer counts.
-  const Touch* fingers[2] = {};
-  int down = 0;
-  for (const Touch& t : Touches::all())
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && down < 2)
-      fingers[down++] = &t;
-  if (down >= 2) {
-    float d = (fingers[0]->position - fingers[1]->position).length();
-    if (!isPinching) {
-      initTouchDistance = d;
-      isPinching = true;
-      baseFOV = cam ? cam->fieldOfView : 0;
-    } else if (cam) {
-      float fov = baseFOV - zoomSensitivity * (d - initTouchDistance);
-      cam->fieldOfView = std::max(minFOV, std::min(fov, maxFOV));
-    }
-  } else if (isPinching) {
-    isPinching = false;
-  }
-}
+void ExViewer2::InspectComponent() { inspectZoom(cam, *this, isZooming); }
 
 void ExViewer2::wheelZoom() {
   if (!cam) return;
@@ -393,25 +347,17 @@ void ExViewer2::showTitle() {
 // ---------------------------------------------------------------- rotation
 
 void ExViewer2::LockRotationAxis(const PointerEvent& event) {
-  isRotatingHorizontal = std::fabs(event.delta.x) > std::fabs(event.delta.y);
+  isRotatingHorizontal = isHorizontalDrag(event.delta);
 }
 
 void ExViewer2::TouchRotation(const PointerEvent& event) {
-  if (tweens().anyRunning() || isPinching) return;
-  Node* pivot = pivotMesh();
-  if (!pivot || !cam) return;
-  Node* camNode = cam->node();
-  Vec3 p = pivot->position();
-  if (!lockAxis || isRotatingHorizontal)
-    camNode->rotateAround(p, camNode->up(), rotationSensitivity * event.delta.x);
-  if (!lockAxis || !isRotatingHorizontal)
-    camNode->rotateAround(p, camNode->right(), -(rotationSensitivity * event.delta.y));
-  isRotating = true;
+  if (turnCamera(cam.get(), pivotMesh(), event.delta, rotationSensitivity, lockAxis,
+                 isRotatingHorizontal, isPinching))
+    isRotating = true;
 }
 
 void ExViewer2::EndRotation() {
-  if (Node* pivot = pivotMesh(); pivot && cam)
-    cameraDistance = pivot->position() - cam->node()->position();
+  recordCameraDistance(cam.get(), pivotMesh(), cameraDistance);
   isRotating = false;
 }
 

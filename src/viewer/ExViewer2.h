@@ -27,6 +27,7 @@
 #include "content/ExplodedPart.h"
 #include "platform/core/Component.h"
 #include "platform/input/PointerEvents.h"
+#include "viewer/ViewerCamera.h"
 
 namespace el {
 
@@ -36,7 +37,7 @@ class Button;
 class Camera;
 class RectTransform;
 
-class ExViewer2 final : public Component, public DragHandler {
+class ExViewer2 final : public Component, public DragTurnsCamera<ExViewer2> {
   EL_TYPE(ExViewer2)
 
  public:
@@ -100,11 +101,6 @@ class ExViewer2 final : public Component, public DragHandler {
   void ReturnToScan();
   void AssignMaterials(Node* parent, Material* material);
 
-  // Drags on the viewing area, when the viewer sits on that area's node.
-  void OnBeginDrag(const PointerEvent& event) override { LockRotationAxis(event); }
-  void OnDrag(const PointerEvent& event) override { TouchRotation(event); }
-  void OnEndDrag(const PointerEvent&) override { EndRotation(); }
-
  private:
   int componentCount() const;
   bool isComponent(int index) const { return index >= 0 && index < componentCount(); }
@@ -113,7 +109,6 @@ class ExViewer2 final : public Component, public DragHandler {
   Node* pivotMesh() const;
   const content::Localization* localization(const content::ExplodedComponent& shown) const;
   void findCamera();
-  void pinchZoom();
   void wheelZoom();
   void frameModel();
   void markSelection();
