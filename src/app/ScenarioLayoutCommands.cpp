@@ -120,6 +120,14 @@ bool textFits(Label& label, RectTransform* below, const std::string& path, std::
   return true;
 }
 
+// The rect at `path`; none, with `f` saying so, where no node there has one.
+RectTransform* rectAt(const std::string& path, std::string& f) {
+  Node* n = findNode(path);
+  auto* r = n ? n->getComponent<RectTransform>() : nullptr;
+  if (!r) f = "\"" + path + "\" is not a rect";
+  return r;
+}
+
 }  // namespace
 
 void registerLayoutCommands() {
@@ -138,12 +146,8 @@ void registerLayoutCommands() {
         }
         RectTransform* below = nullptr;
         if (a.size() == 3) {
-          Node* b = findNode(a[2].text);
-          below = b ? b->getComponent<RectTransform>() : nullptr;
-          if (!below) {
-            f = "\"" + a[2].text + "\" is not a rect";
-            return false;
-          }
+          below = rectAt(a[2].text, f);
+          if (!below) return false;
         }
         return textFits(*label, below, a[0].text, f);
       },
@@ -173,12 +177,8 @@ void registerLayoutCommands() {
           return false;
         }
         for (size_t i = 1; i < a.size(); ++i) {
-          Node* panel = findNode(a[i].text);
-          auto* rect = panel ? panel->getComponent<RectTransform>() : nullptr;
-          if (!rect) {
-            f = "\"" + a[i].text + "\" is not a rect";
-            return false;
-          }
+          auto* rect = rectAt(a[i].text, f);
+          if (!rect) return false;
           Rect p = rect->screenRect();
           for (MeshRenderer* m : drawn) {
             Rect b;
@@ -207,12 +207,8 @@ void registerLayoutCommands() {
         }
         RectTransform* r[2] = {};
         for (int i = 0; i < 2; ++i) {
-          Node* n = findNode(a[static_cast<size_t>(i)].text);
-          r[i] = n ? n->getComponent<RectTransform>() : nullptr;
-          if (!r[i]) {
-            f = "\"" + a[static_cast<size_t>(i)].text + "\" is not a rect";
-            return false;
-          }
+          r[i] = rectAt(a[static_cast<size_t>(i)].text, f);
+          if (!r[i]) return false;
         }
         auto seen = [](RectTransform* t) {
           return t->node()->activeInHierarchy() && effectiveAlpha(t->node()) > 0.01f;
@@ -236,17 +232,13 @@ void registerLayoutCommands() {
           return false;
         }
         Node* model = findNode(a[0].text);
-        Node* area = findNode(a[1].text);
-        auto* rect = area ? area->getComponent<RectTransform>() : nullptr;
         Camera* cam = Camera::main();
         if (!model || !model->activeInHierarchy() || !cam) {
           f = "no model is shown at \"" + a[0].text + "\"";
           return false;
         }
-        if (!rect) {
-          f = "\"" + a[1].text + "\" is not a rect";
-          return false;
-        }
+        auto* rect = rectAt(a[1].text, f);
+        if (!rect) return false;
         std::vector<MeshRenderer*> drawn = model->getComponentsInChildren<MeshRenderer>(false);
         if (drawn.empty()) {
           f = "nothing is drawn under \"" + a[0].text + "\"";
