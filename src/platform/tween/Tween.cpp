@@ -465,7 +465,7 @@ SequenceRef TweenEngine::sequence() {
 // [stepping]
 
 namespace {
-constexpr size_t kLookAhead = 8;
+constexpr size_t kLookAhead = 16;
 }  // namespace
 
 void TweenEngine::update(double scaledDt, double realDt) {
@@ -481,11 +481,16 @@ void TweenEngine::update(double scaledDt, double realDt) {
     // now, so that the misses overlap instead of coming one after the other.
     if (i + kLookAhead < count) {
       const TweenNode& ahead = at(active_[i + kLookAhead]);
-      if (td::isNodeKind(ahead.kind))
+      if (ahead.kind == td::kNodeOwnPosition) {
+        // Its node says when it goes: the target is not looked at.
         static_cast<const Node*>(ahead.direct)->prefetchTransform();
-      else
-        __builtin_prefetch(ahead.direct, 1);
-      __builtin_prefetch(ahead.targetHold.get());
+      } else {
+        if (td::isNodeKind(ahead.kind))
+          static_cast<const Node*>(ahead.direct)->prefetchTransform();
+        else
+          __builtin_prefetch(ahead.direct, 1);
+        if (ahead.flags & td::kHasTarget) __builtin_prefetch(ahead.targetHold.get());
+      }
     }
     TweenNode& n = at(active_[i]);
     if (n.state != State::Live || (n.flags & td::kChild)) continue;
