@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Node.h"
 #include "platform/tween/TweenNode.h"
 
 namespace el {
@@ -425,6 +427,124 @@ TEST(TweenTargetIndex, AgreesWithAMapUnderRandomChurn) {
     ASSERT_EQ(index.find(key), model.count(key) ? model[key] : tween_detail::kNone) << op;
   }
   EXPECT_EQ(index.size(), model.size());
+}
+
+// The engine's index keeps only the slot of a target's first tween and reads the key from that
+// record: under random adds (with and without delays, on nodes and on other objects), re-targets,
+// kills by target and by ref, completions, adoption into sequences and the reuse of freed slots,
+// kill(target) and isTweening keep agreeing with a plain list of what should be running.
+TEST_F(TweenTest, TargetLookupAgreesWithAModelUnderChurn) {
+  constexpr int kProbes = 30, kNodes = 10, kTargets = kProbes + kNodes;
+  std::vector<std::unique_ptr<Object>> targets;
+  for (int i = 0; i < kProbes; ++i) targets.push_back(std::make_unique<Probe>());
+  for (int i = 0; i < kNodes; ++i) targets.push_back(std::make_unique<Node>("n"));
+  struct Running {
+    TweenRef ref;
+    int target;
+    bool endsNextFrame;
+    bool fresh;  // not updated yet: may still join a sequence
+  };
+  std::vector<Running> model;
+  std::vector<float> values(10000, 0.0f);
+  size_t used = 0;
+  std::mt19937 rng(2024);
+  auto countOf = [&](int t) {
+    return static_cast<int>(
+        std::count_if(model.begin(), model.end(), [t](const Running& r) { return r.target == t; }));
+  };
+  for (int op = 0; op < 6000; ++op) {
+    const int t = static_cast<int>(rng() % kTargets);
+    switch (rng() % 9) {
+      case 0:
+      case 1:
+      case 2: {
+        const bool ends = rng() % 4 == 0;
+        const double duration = ends ? 0.01 : 1000;
+        TweenRef r = t >= kProbes && rng() % 2 == 0
+                         ? engine.localPosition(static_cast<Node*>(targets[t].get()), Vec3{1, 2, 3},
+                                                duration)
+                         : engine.to(&values[used++], 1.0f, duration).setTarget(targets[t].get());
+        if (!ends && rng() % 3 == 0) r.setDelay(0.5);
+        model.push_back({r, t, ends, true});
+        break;
+      }
+      case 3:
+        if (!model.empty()) {
+          Running& r = model[rng() % model.size()];
+          r.ref.setTarget(targets[t].get());
+          r.target = t;
+        }
+        break;
+      case 4:
+        ASSERT_EQ(engine.kill(targets[t].get(), rng() % 2 == 0), countOf(t)) << op;
+        std::erase_if(model, [t](const Running& r) { return r.target == t; });
+        break;
+      case 5:
+        if (!model.empty()) {
+          size_t i = rng() % model.size();
+          model[i].ref.kill(rng() % 2 == 0);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+      case 6: {
+        auto it =
+            std::find_if(model.begin(), model.end(), [](const Running& r) { return r.fresh; });
+        if (it != model.end()) {
+          engine.sequence().append(it->ref);  // leaves the index: found through the sequence now
+          model.erase(it);
+        }
+        break;
+      }
+      default:
+        frame(0.02);
+        std::erase_if(model, [](const Running& r) { return r.endsNextFrame; });
+        for (Running& r : model) r.fresh = false;
+        break;
+    }
+    for (int k = 0; k < kTargets; ++k)
+      ASSERT_EQ(engine.isTweening(targets[k].get()), countOf(k) > 0)
+          << "op " << op << " target " << k;
+  }
+  for (const Running& r : model) EXPECT_TRUE(r.ref.isActive());
+}
+
+// A curve's parameters and a delay as the engine applies them. The rows run one after another on
+// one engine and each ends recycled, so a later row reuses the records (and the side record of
+// callbacks and an elastic period) of an earlier one: nothing of the earlier row may carry over.
+TEST_F(TweenTest, CurveParametersAndDelaysSurviveRecordReuse) {
+  struct Row {
+    Ease ease;
+    float param, period;  // period 0: the default
+    double delay;
+    bool withCallback;
+  };
+  const Row rows[] = {
+      {Ease::OutElastic, 1.5f, 0.4f, 0, true},     {Ease::OutElastic, 1, 0, 0, true},
+      {Ease::InOutElastic, 0.5f, 0.6f, 0.5, true}, {Ease::InOutElastic, 1, 0, 0.5, false},
+      {Ease::OutBack, 2.5f, 0, 0.25, true},        {Ease::OutBack, 1.70158f, 0, 0, true},
+  };
+  for (const Row& row : rows) {
+    float x = 0;
+    int completions = 0;
+    TweenRef r = engine.to(&x, 1.0f, 1).setEase(row.ease, row.param, row.period);
+    if (row.delay > 0) r.setDelay(row.delay);
+    if (row.withCallback) r.onComplete([&] { ++completions; });
+    if (row.delay > 0) {
+      frame(row.delay / 2);
+      EXPECT_EQ(r.elapsed(), 0.0) << easeName(row.ease);  // still waiting
+      EXPECT_EQ(x, 0.0f);
+      frame(row.delay / 2 + 0.25);  // what is left past the delay plays at once
+    } else {
+      frame(0.25);
+    }
+    EXPECT_EQ(r.elapsed(), 0.25) << easeName(row.ease);
+    EXPECT_NEAR(x, evaluate(row.ease, 0.25f, row.param, row.period), 1e-6f)
+        << easeName(row.ease) << " p=" << row.param << " period=" << row.period;
+    frame(5);
+    frame(0);  // recycled
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(completions, row.withCallback ? 1 : 0);
+  }
 }
 
 TEST_F(TweenTest, StaleRefsDoNothingToTheTweenReusingTheirSlot) {

@@ -139,7 +139,13 @@ void Runtime::runHook(std::uint8_t unused) {
   } end{h.running};
   for (size_t i = 0; i < h.list.size(); ++i) {
     Component* c = h.list[i];
-    if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    // While no tree changed since the list was taken, each of its nodes is still active in its
+    // tree and none of its components is freed or going: only enabled and started remain to ask.
+    if (h.version == Node::treeVersion()) {
+      if (!c->enabled_ || !c->started_) continue;
+    } else if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) {
+      continue;
+    }
     if (unused == Component::kNoFrame)
       c->onFrame();
     else

@@ -89,7 +89,7 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
     return;
   }
   SeqData& q = *std::get_if<SeqData>(&s->x().payload);
-  double length = c->delayLeft;
+  double length = c->delayLeft();
   if (auto* inner = c->extra ? std::get_if<SeqData>(&c->extra->payload) : nullptr) {
     length += inner->length;
   } else {
@@ -100,7 +100,7 @@ void SequenceRef::add(double start, const TweenRefBase& t, bool setsJoinPoint) {
   c->flags |= td::kChild;
   if (c->kind == td::kNodeOwnPosition) c->kind = td::kNodeLocalPosition;  // out of the index
   start = std::max(0.0, start);
-  q.items.push_back(SeqItem{start, length, c->id, SeqItem::kPending, nullptr});
+  q.items.push_back(SeqItem{start, length, t.slot_, SeqItem::kPending, nullptr});
   q.length = std::max(q.length, start + length);
   if (setsJoinPoint) q.joinPoint = start;
   s->duration = q.length;

@@ -158,7 +158,7 @@ void TweenEngine::begin(TweenNode& n) {
     }
     return;
   }
-  float e = td::easeCurve(n.ease, t, n.easeK, n.easePeriod);
+  float e = td::easeCurve(n.ease, t, n.easeK, n.easePeriod());
   switch (n.kind) {
     case td::kFloat:
       writeLerp<float>(n, e);
@@ -239,7 +239,7 @@ std::vector<TweenEngine*>& TweenEngine::engines() {
   return *all;
 }
 
-TweenEngine::TweenEngine() : index_(std::make_unique<td::TargetIndex>()) {
+TweenEngine::TweenEngine() : index_(std::make_unique<td::RecordIndex>(&chunks_)) {
   engines().push_back(this);
 }
 
@@ -262,7 +262,6 @@ void TweenEngine::grow() {
   auto base = static_cast<std::uint32_t>(chunks_.size() * td::kChunkSize);
   chunks_.push_back(std::make_unique<TweenNode[]>(td::kChunkSize));
   for (std::uint32_t i = td::kChunkSize; i-- > 0;) {
-    at(base + i).id = base + i;
     at(base + i).nextT = freeHead_;
     freeHead_ = base + i;
   }
@@ -282,12 +281,10 @@ TweenEngine::TweenNode& TweenEngine::create(int kind, double duration, std::uint
   n.elapsed = 0;
   n.duration = std::max(0.0, duration);
   n.invDuration = n.duration > 0 ? static_cast<float>(1.0 / n.duration) : 0.0f;
-  n.delayLeft = 0;
   n.direct = nullptr;
   n.from = n.to = Value{};
   n.ease = kDefaultEase;
   n.easeK = defaultEaseParam(kDefaultEase);
-  n.easePeriod = 0;
   n.kind = static_cast<std::uint8_t>(kind);
   n.state = State::Live;
   n.flags = 0;
@@ -309,6 +306,7 @@ void TweenEngine::freeSlot(std::uint32_t id) {
     n.extra->onComplete = nullptr;
     n.extra->onUpdate = nullptr;
     n.extra->payload = std::monostate{};
+    n.extra->easePeriod = 0;
     n.extra->nextFree = freeExtra_;
     freeExtra_ = n.extra;
     n.extra = nullptr;
@@ -452,7 +450,7 @@ TweenRef TweenEngine::localPosition(Node* node, Vec3 end, double duration) {
   TweenNode& n = create(td::kNodeLocalPosition, duration, id);
   n.direct = node;
   n.to = store(end);
-  setTarget(n, node);
+  setTarget(n, id, node);
   return TweenRef(this, id, n.gen);
 }
 
@@ -467,7 +465,7 @@ SequenceRef TweenEngine::sequence() {
 // [stepping]
 
 namespace {
-constexpr size_t kLookAhead = 8;
+constexpr size_t kLookAhead = 16;
 }  // namespace
 
 void TweenEngine::update(double scaledDt, double realDt) {
@@ -483,11 +481,16 @@ void TweenEngine::update(double scaledDt, double realDt) {
     // now, so that the misses overlap instead of coming one after the other.
     if (i + kLookAhead < count) {
       const TweenNode& ahead = at(active_[i + kLookAhead]);
-      if (td::isNodeKind(ahead.kind))
+      if (ahead.kind == td::kNodeOwnPosition) {
+        // Its node says when it goes: the target is not looked at.
         static_cast<const Node*>(ahead.direct)->prefetchTransform();
-      else
-        __builtin_prefetch(ahead.direct, 1);
-      __builtin_prefetch(ahead.targetHold.get());
+      } else {
+        if (td::isNodeKind(ahead.kind))
+          static_cast<const Node*>(ahead.direct)->prefetchTransform();
+        else
+          __builtin_prefetch(ahead.direct, 1);
+        if (ahead.flags & td::kHasTarget) __builtin_prefetch(ahead.targetHold.get());
+      }
     }
     TweenNode& n = at(active_[i]);
     if (n.state != State::Live || (n.flags & td::kChild)) continue;
@@ -516,14 +519,14 @@ bool TweenEngine::step(TweenNode& n, double& delta) {
   }
   if (!(n.flags & td::kStarted)) {
     n.flags |= td::kTouched;
-    if (n.delayLeft > 0) {
-      if (delta < n.delayLeft) {
-        n.delayLeft -= delta;
+    if (n.elapsed < 0) {  // waiting out the delay
+      if (delta < -n.elapsed) {
+        n.elapsed += delta;
         delta = 0;
         return true;
       }
-      delta -= n.delayLeft;
-      n.delayLeft = 0;
+      delta += n.elapsed;
+      n.elapsed = 0;
     }
     begin(n);
     if (n.state != State::Live) return false;  // a getter may kill it
@@ -629,11 +632,11 @@ bool TweenEngine::isTweening(const Object* target) const {
   return target && index_->find(target->handle().get()) != kNone;
 }
 
-void TweenEngine::setTarget(TweenNode& n, const Object* target) {
+void TweenEngine::setTarget(TweenNode& n, std::uint32_t id, const Object* target) {
   if (n.flags & td::kIndexed) unlink(n);
   n.targetHold = target ? target->handle() : nullptr;
   n.flags = n.target() ? (n.flags | td::kHasTarget) : (n.flags & ~td::kHasTarget);
-  if (n.target() && !(n.flags & td::kChild)) link(n);
+  if (n.target() && !(n.flags & td::kChild)) link(n, id);
   // A node tween on its own node, found through the index: the node's end reaches it there, so
   // its update need not look at the target (see targetDestroyed).
   if (td::isNodeKind(n.kind)) {
@@ -653,12 +656,12 @@ void tweenTargetDestroyed(const Object* target) {
   for (TweenEngine* e : TweenEngine::engines()) e->targetDestroyed(target->handle().get());
 }
 
-void TweenEngine::link(TweenNode& n) {
+void TweenEngine::link(TweenNode& n, std::uint32_t id) {
   std::uint32_t head = index_->find(n.target());
   n.prevT = kNone;
   n.nextT = head;
-  if (head != kNone) at(head).prevT = n.id;
-  index_->set(n.target(), n.id);
+  if (head != kNone) at(head).prevT = id;
+  index_->set(n.target(), id);
   n.flags |= td::kIndexed;
 }
 
@@ -696,7 +699,7 @@ double TweenRefBase::duration() const {
 
 double TweenRefBase::elapsed() const {
   TweenNode* n = node();
-  return n ? n->elapsed : 0;
+  return n ? std::max(0.0, n->elapsed) : 0;
 }
 
 void TweenRefBase::setDelayImpl(double seconds) {
@@ -707,11 +710,11 @@ void TweenRefBase::setDelayImpl(double seconds) {
         "Tween: the delay can only be set before the first update or adding to a sequence");
     return;
   }
-  n->delayLeft = std::max(0.0, seconds);
+  n->elapsed = seconds > 0 ? -seconds : 0;
 }
 
 void TweenRefBase::setTargetImpl(const Object* target) {
-  if (TweenNode* n = node(); n && n->state == State::Live) engine_->setTarget(*n, target);
+  if (TweenNode* n = node(); n && n->state == State::Live) engine_->setTarget(*n, slot_, target);
 }
 
 void TweenRefBase::setRealTimeImpl(bool on) {
@@ -738,7 +741,7 @@ TweenRef& TweenRef::setEase(Ease e, float overshootOrAmplitude, float period) {
   if (TweenNode* n = node()) {
     n->ease = e;
     n->easeK = overshootOrAmplitude;
-    n->easePeriod = period;
+    if (period != 0 || n->extra) engine_->extraOf(*n).easePeriod = period;
   }
   return *this;
 }

@@ -27,7 +27,7 @@ constexpr std::uint32_t tweenNoSlot = 0xffffffffu;
 namespace tween_detail {
 struct TweenNode;
 struct TweenExtra;
-class TargetIndex;
+class RecordIndex;
 }  // namespace tween_detail
 
 // Ease of a tween that does not choose one.
@@ -233,8 +233,8 @@ class TweenEngine {
   void retire(TweenNode& n);
   void killNode(TweenNode& n, bool complete);
 
-  void setTarget(TweenNode& n, const Object* target);
-  void link(TweenNode& n);
+  void setTarget(TweenNode& n, std::uint32_t id, const Object* target);
+  void link(TweenNode& n, std::uint32_t id);
   void unlink(TweenNode& n);
 
   std::vector<std::unique_ptr<TweenNode[]>> chunks_;
@@ -243,7 +243,7 @@ class TweenEngine {
   std::vector<std::uint32_t> scratch_;    // kill(target, true) snapshots; used as a stack
   std::vector<std::unique_ptr<tween_detail::TweenExtra[]>> extraChunks_;
   tween_detail::TweenExtra* freeExtra_ = nullptr;
-  std::unique_ptr<tween_detail::TargetIndex> index_;
+  std::unique_ptr<tween_detail::RecordIndex> index_;
   size_t live_ = 0;
   int busy_ = 0;  // > 0 while callbacks may run: slots are not recycled then
   bool needsCompact_ = false;

@@ -79,20 +79,23 @@ struct SeqData {
 using Payload = std::variant<std::monostate, Accessor<float>, Accessor<Vec2>, Accessor<Vec3>,
                              Accessor<Color>, Accessor<Quat>, std::function<void(int)>, SeqData>;
 
-// What few tweens have: callbacks, a getter/setter, a sequence's timeline. Kept apart (in
-// chunks of the engine, reused) so that a pointer or node tween is two cache lines and no more.
+// What few tweens have: callbacks, a getter/setter, a sequence's timeline, an elastic curve's
+// own period. Kept apart (in chunks of the engine, reused) so that a pointer or node tween is
+// small.
 struct TweenExtra {
   std::function<void()> onComplete, onUpdate;
   Payload payload;
   std::int32_t shakePoints = 0;
   std::uint32_t shakeSeed = 0;
+  float easePeriod = 0;  // <= 0: the curve's default
   TweenExtra* nextFree = nullptr;
 };
 
 // The first 64 bytes hold all that a running pointer tween reads in an update; the rest what it
-// reads when it starts or ends, or checks its target.
+// reads when it starts or ends, or checks its target. A record does not know its own slot: the
+// engine passes it along where it is needed.
 struct TweenNode {
-  double elapsed = 0;  // after the delay
+  double elapsed = 0;  // after the delay; before the start, minus the delay still to wait
   double duration = 0;
   void* direct = nullptr;  // pointer tweens: the value itself
   Value from{}, to{};      // shakes: centre and strength
@@ -103,9 +106,7 @@ struct TweenNode {
   float invDuration = 0;  // spares the update a division (0 for an instant tween)
   // --- second line
   std::shared_ptr<Handle> targetHold;
-  double delayLeft = 0;
-  float easeK = 0, easePeriod = 0;
-  std::uint32_t id = 0;
+  float easeK = 0;
   std::uint32_t gen = 0;
   std::uint32_t prevT = kNone, nextT = kNone;  // the target's list of top-level tweens
                                                // (nextT: the next free slot, while free)
@@ -114,57 +115,92 @@ struct TweenNode {
   const Handle* target() const { return targetHold.get(); }
   TweenExtra& x() { return *extra; }
   bool hasOnComplete() const { return extra && extra->onComplete; }
+  // Seconds of delay still to wait (only before the start).
+  double delayLeft() const { return elapsed < 0 ? -elapsed : 0; }
+  float easePeriod() const { return extra ? extra->easePeriod : 0.0f; }
 };
 inline bool isNodeKind(std::uint8_t kind) {
   return kind == kNodeLocalPosition || kind == kNodeOwnPosition;
 }
 
-static_assert(sizeof(TweenNode) <= 120, "a tween and its place in the lists fit in 128 bytes");
+static_assert(sizeof(TweenNode) <= 104,
+              "a tween, its place in the lists and its share of the index fit in 128 bytes");
+
+// Where the index finds the key of an entry. StoredKeys keeps it in the slot (16 bytes a slot).
+struct StoredKeys {
+  struct Slot {
+    const Handle* key = nullptr;
+    std::uint32_t head = kNone;
+  };
+  static bool empty(const Slot& s) { return !s.key; }
+  const Handle* keyOf(const Slot& s) const { return s.key; }
+  static std::uint32_t headOf(const Slot& s) { return s.head; }
+  static Slot make(const Handle* key, std::uint32_t head) { return {key, head}; }
+};
+
+// The engine's: a slot is only the number of the first record of the target's list (4 bytes),
+// and the key is that record's target, which it holds anyway. The records an entry names must
+// keep their target while indexed (the engine unlinks a record before it changes or drops it).
+struct RecordKeys {
+  using Chunks = std::vector<std::unique_ptr<TweenNode[]>>;
+  struct Slot {
+    std::uint32_t head = kNone;
+  };
+  explicit RecordKeys(const Chunks* chunks) : chunks_(chunks) {}
+  static bool empty(const Slot& s) { return s.head == kNone; }
+  const Handle* keyOf(const Slot& s) const {
+    return (*chunks_)[s.head >> kChunkShift][s.head & (kChunkSize - 1)].target();
+  }
+  static std::uint32_t headOf(const Slot& s) { return s.head; }
+  static Slot make(const Handle*, std::uint32_t head) { return {head}; }
+
+ private:
+  const Chunks* chunks_;
+};
 
 // Open-addressing map from a target's Handle to the first node of its list. Linear probing with
 // backward-shift erase, so it never fills with tombstones and never allocates once grown.
-class TargetIndex {
+template <class Keys>
+class BasicTargetIndex : private Keys {
  public:
+  using Keys::Keys;
   std::uint32_t find(const Handle* key) const {
     if (slots_.empty()) return kNone;
     for (size_t i = hash(key) & mask_;; i = (i + 1) & mask_) {
-      if (slots_[i].key == key) return slots_[i].head;
-      if (!slots_[i].key) return kNone;
+      if (Keys::empty(slots_[i])) return kNone;
+      if (this->keyOf(slots_[i]) == key) return Keys::headOf(slots_[i]);
     }
   }
   void set(const Handle* key, std::uint32_t head) {
     if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 64 : slots_.size() * 2);
     size_t i = hash(key) & mask_;
-    while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask_;
-    if (!slots_[i].key) ++size_;
-    slots_[i] = {key, head};
+    while (!Keys::empty(slots_[i]) && this->keyOf(slots_[i]) != key) i = (i + 1) & mask_;
+    if (Keys::empty(slots_[i])) ++size_;
+    slots_[i] = Keys::make(key, head);
   }
   void erase(const Handle* key) {
     if (slots_.empty()) return;
     size_t i = hash(key) & mask_;
-    while (slots_[i].key != key) {
-      if (!slots_[i].key) return;
-      i = (i + 1) & mask_;
+    for (;; i = (i + 1) & mask_) {
+      if (Keys::empty(slots_[i])) return;
+      if (this->keyOf(slots_[i]) == key) break;
     }
     // Pull back every later entry of the run that would no longer be reachable past the hole.
-    for (size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
-      size_t home = hash(slots_[j].key) & mask_;
+    for (size_t j = (i + 1) & mask_; !Keys::empty(slots_[j]); j = (j + 1) & mask_) {
+      size_t home = hash(this->keyOf(slots_[j])) & mask_;
       bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
       if (!stays) {
         slots_[i] = slots_[j];
         i = j;
       }
     }
-    slots_[i] = {};
+    slots_[i] = Slot{};
     --size_;
   }
   size_t size() const { return size_; }
 
  private:
-  struct Slot {
-    const Handle* key = nullptr;
-    std::uint32_t head = kNone;
-  };
+  using Slot = typename Keys::Slot;
   static size_t hash(const Handle* key) {
     auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
     x ^= x >> 33;
@@ -178,13 +214,19 @@ class TargetIndex {
     mask_ = capacity - 1;
     size_ = 0;
     for (const Slot& s : old) {
-      if (s.key) set(s.key, s.head);
+      if (!Keys::empty(s)) set(this->keyOf(s), Keys::headOf(s));
     }
   }
 
   std::vector<Slot> slots_;
   size_t mask_ = 0;
   size_t size_ = 0;
+};
+
+using TargetIndex = BasicTargetIndex<StoredKeys>;
+class RecordIndex : public BasicTargetIndex<RecordKeys> {
+ public:
+  using BasicTargetIndex::BasicTargetIndex;
 };
 
 }  // namespace el::tween_detail
