@@ -155,12 +155,18 @@ std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView&
   bool confirmed = false;
   for (auto it = arrivals_.begin(); it != arrivals_.end();) {
     int id = it->first.id;
-    bool known = std::any_of(tracks_.begin(), tracks_.end(),
-                             [&](const Track& t) { return t.last.id == id; });
+    // Known: found this frame, or held since a frame later than the worker's.
+    bool known = std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
+      return t.last.id == id && (t.found || t.missed + 1 <= it->second);
+    });
     if (known || it->second > options_.searchLag + 3) {
       it = arrivals_.erase(it);
       continue;
     }
+    // Held since before the worker's frame: the worker's corners are the newer guess.
+    tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(),
+                                 [&](const Track& t) { return t.last.id == id; }),
+                  tracks_.end());
     Track t;
     t.last = it->first;
     float side = std::max(t.last.sidePixels(), 8.0f);

@@ -13,7 +13,8 @@
 // whenever it is free and takes its result `searchLag` frames later, where each newly found
 // marker is searched in its region of the current frame. A marker coming into view is found
 // within 2 * searchLag - 1 frames, and no frame waits for a full detection unless the worker
-// is slower than that.
+// is slower than that. A followed marker missed in its region is held for `holdFrames` frames,
+// unreported, and searched again where it was going.
 
 #include <memory>
 #include <utility>
