@@ -211,6 +211,7 @@ MarkerRun makeMarkerRun(MarkerWhich which) {
       o.maxRegionDecimate = float(std::atof(e));
     if (const char* e = std::getenv("BUDGET_REGION_PIXELS"))
       o.regionPixelBudget = float(std::atof(e));
+    if (const char* e = std::getenv("BUDGET_HOLD_FRAMES")) o.holdFrames = std::atoi(e);
     auto t = std::make_shared<MarkerTracker>(o);
     r.detect = [t](const Frame& f) { return t->process(f.image.view(), &f.camera); };
     r.reset = [t] { t->reset(); };

@@ -96,18 +96,43 @@ void MarkerTracker::searchRegion(const ImageView& gray, Track& track,
 void MarkerTracker::followTracks(const ImageView& gray) {
   for (Track& t : tracks_) t.found = false;
   std::vector<MarkerDetection> found;
-  for (Track& t : tracks_) {
-    if (t.found) continue;
-    searchRegion(gray, t, found);
-    for (const MarkerDetection& d : found)
-      for (Track& u : tracks_)
-        if (!u.found && u.last.id == d.id) {
-          for (int c = 0; c < 4; ++c) u.velocity[c] = d.corners[c] - u.last.corners[c];
-          u.last = d;
-          u.last.tracked = true;
-          u.found = true;
-        }
-  }
+  // Held tracks (missed lately) after the followed ones, out of what the budget leaves.
+  for (int pass = 0; pass < 2; ++pass)
+    for (Track& t : tracks_) {
+      if (t.found || (t.missed > 0) != (pass == 1)) continue;
+      float extra = float(t.missed) * std::max(8.0f, 0.15f * t.last.sidePixels());
+      if (t.missed > 0) {
+        Region r = regionOf(t, extra);
+        if (spentPixels_ + searchedPixels(r.w, r.h, r.decimate) > options_.regionPixelBudget)
+          continue;
+      }
+      searchRegion(gray, t, found, extra);
+      for (const MarkerDetection& d : found)
+        for (Track& u : tracks_)
+          if (!u.found && u.last.id == d.id) {
+            float steps = float(u.missed + 1);
+            for (int c = 0; c < 4; ++c)
+              u.velocity[c] = (d.corners[c] - u.last.corners[c]) * (1 / steps);
+            u.last = d;
+            u.last.tracked = true;
+            u.found = true;
+            u.missed = 0;
+          }
+    }
+}
+
+// With `background`: tracks missed this frame are held for a few frames, moved on by their
+// last motion; the rest are dropped. Only found tracks are reported.
+void MarkerTracker::holdOrDropMissed() {
+  for (Track& t : tracks_)
+    if (!t.found) {
+      ++t.missed;
+      for (int c = 0; c < 4; ++c) t.last.corners[c] = t.last.corners[c] + t.velocity[c];
+    }
+  tracks_.erase(
+      std::remove_if(tracks_.begin(), tracks_.end(),
+                     [&](const Track& t) { return !t.found && t.missed > options_.holdFrames; }),
+      tracks_.end());
 }
 
 std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView& gray) {
@@ -130,12 +155,18 @@ std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView&
   bool confirmed = false;
   for (auto it = arrivals_.begin(); it != arrivals_.end();) {
     int id = it->first.id;
-    bool known = std::any_of(tracks_.begin(), tracks_.end(),
-                             [&](const Track& t) { return t.last.id == id; });
+    // Known: found this frame, or held since a frame later than the worker's.
+    bool known = std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
+      return t.last.id == id && (t.found || t.missed + 1 <= it->second);
+    });
     if (known || it->second > options_.searchLag + 3) {
       it = arrivals_.erase(it);
       continue;
     }
+    // Held since before the worker's frame: the worker's corners are the newer guess.
+    tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(),
+                                 [&](const Track& t) { return t.last.id == id; }),
+                  tracks_.end());
     Track t;
     t.last = it->first;
     float side = std::max(t.last.sidePixels(), 8.0f);
@@ -154,14 +185,14 @@ std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView&
       if (h.id == id) {
         t.last = h;
         t.found = true;
-        tracks_.push_back(t);
         break;
       }
+    // Not confirmed here: held like a missed track, `age` frames behind already.
+    if (!t.found) t.missed = int(it->second) - 1;
+    if (t.found || t.missed < options_.holdFrames) tracks_.push_back(t);
     it = arrivals_.erase(it);
   }
-  tracks_.erase(
-      std::remove_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.found; }),
-      tracks_.end());
+  holdOrDropMissed();
   // The next full detection, on a copy of this frame.
   if (!worker_->pending()) {
     Image& f = searchFrame_;
@@ -177,7 +208,8 @@ std::vector<MarkerDetection> MarkerTracker::processInBackground(const ImageView&
     });
   }
   std::vector<MarkerDetection> result;
-  for (const Track& t : tracks_) result.push_back(t.last);
+  for (const Track& t : tracks_)
+    if (t.found) result.push_back(t.last);
   return result;
 }
 

@@ -13,7 +13,8 @@
 // whenever it is free and takes its result `searchLag` frames later, where each newly found
 // marker is searched in its region of the current frame. A marker coming into view is found
 // within 2 * searchLag - 1 frames, and no frame waits for a full detection unless the worker
-// is slower than that.
+// is slower than that. A followed marker missed in its region is held for `holdFrames` frames,
+// unreported, and searched again where it was going.
 
 #include <memory>
 #include <utility>
@@ -49,6 +50,12 @@ struct MarkerTrackerOptions {
   bool background = false;
   // Frames from handing a frame to the worker to taking its result (at least 1).
   int searchLag = 2;
+  // With `background`: a followed marker missed in its region (or one the worker found and
+  // the current frame did not confirm) is searched for in its region for this many more
+  // frames, unreported, before it is given up. Under heavy blur a small marker is found on
+  // some frames and not on others; searching its region again costs little and finds it the
+  // moment it shows, where waiting for the worker takes 2 * searchLag frames.
+  int holdFrames = 4;
   // A result not ready when due is waited for, so that a run repeats frame for frame whatever
   // the machine's speed (a simulated clock). Off (a live camera), it is taken when ready.
   bool waitForSearch = true;
@@ -90,6 +97,7 @@ class MarkerTracker {
     MarkerDetection last;
     Vec2 velocity[4];
     bool found = false;
+    int missed = 0;  // frames since it was last found (background: held, unreported)
   };
   struct Region {
     int x = 0, y = 0, w = 0, h = 0;
@@ -99,6 +107,7 @@ class MarkerTracker {
   void searchRegion(const ImageView& gray, Track& track, std::vector<MarkerDetection>& out,
                     float extraGrowth = 0);
   void followTracks(const ImageView& gray);
+  void holdOrDropMissed();
   std::vector<MarkerDetection> processInBackground(const ImageView& gray);
 
   MarkerTrackerOptions options_;

@@ -247,5 +247,43 @@ TEST(MarkerTracker, BackgroundSearchesFindAndFollowWithoutFullDetectionsInTheFra
   }
 }
 
+// A followed marker lost for a frame or two (covered, a blurred frame) is searched for where it
+// was, unreported, and found again on the first frame it shows; after a longer gap it is given
+// up and found anew by the worker.
+TEST(MarkerTracker, BackgroundHoldsAMissedMarkerForAFewFrames) {
+  VirtualCamera cam(oneMarker(9), 23);
+  Shot here;
+  here.aim = {0};
+  here.targetPixels = 60;
+  here.moving = true;
+  here.noise = 3;
+  Shot covered = here;
+  covered.shiftPixels = {3000, 0};
+  MarkerTrackerOptions o;
+  o.detector = options();
+  o.background = true;
+  struct Case {
+    int gap;
+    bool foundAtOnce;
+  };
+  for (Case c : {Case{1, true}, Case{o.holdFrames, true}, Case{o.holdFrames + 3, false}}) {
+    MarkerTracker tracker(o);
+    int frame = 0;
+    auto next = [&](const Shot& s) {
+      Frame f = cam.render(s, frame++ / 30.0);
+      return tracker.process(f.image.view(), &f.camera);
+    };
+    for (int i = 0; i < 8; ++i) next(here);
+    ASSERT_EQ(next(here).size(), 1u) << "followed before the gap";
+    for (int i = 0; i < c.gap; ++i) EXPECT_TRUE(next(covered).empty()) << c.gap << ": " << i;
+    std::vector<MarkerDetection> back = next(here);
+    EXPECT_EQ(back.size() == 1, c.foundAtOnce) << "gap " << c.gap;
+    if (c.foundAtOnce && back.size() == 1) EXPECT_TRUE(back[0].tracked);
+    // Found within the worker's lag either way.
+    for (int i = 1; i < 2 * o.searchLag && back.empty(); ++i) back = next(here);
+    EXPECT_EQ(back.size(), 1u) << "gap " << c.gap;
+  }
+}
+
 }  // namespace
 }  // namespace el::vision
