@@ -57,7 +57,8 @@ AIMS = [
 MARKER_LOOKS = [("clean", "clean"), ("blur 1.5 + noise 4", "blur1.5_noise4"),
                 ("blur 3 + noise 8", "blur3_noise8")]
 for _label, _look in MARKER_LOOKS:
-    _ours, _peer = f"BM_Markers/tracker/{_look}", f"BM_Markers/apriltag_default/{_look}"
+    _ours = f"BM_Markers/tracker/{_look}/iterations:1/real_time"
+    _peer = f"BM_Markers/apriltag_default/{_look}/iterations:1/real_time"
     for _stat in ("mean", "p95"):
         AIMS.append((f"Coded markers, {_label}: camera-frame cost, {_stat}", _ours, f"{_stat}_ms",
                      4.0, "ms", [("AprilTag default", _peer, f"{_stat}_ms")]))
@@ -69,13 +70,16 @@ for _label, _look in MARKER_LOOKS:
                  None, "", [("AprilTag default", _peer, "found_in_3")]))
     AIMS.append((f"Coded markers, {_label}: false detections", _ours, "wrong", 0.0, "", []))
 AIMS += [
-    ("Pictures, blur 3 + noise 8: recognised", "BM_Pictures/recognise/blur3_noise8", "rate", 0.80,
-     "", [("ORB-1000 + LSH", "BM_Pictures/orb1000_lsh/blur3_noise8", "rate")]),
-    ("Pictures, blur 3 + noise 8: wrong pictures", "BM_Pictures/recognise/blur3_noise8", "wrong",
+    ("Pictures, blur 3 + noise 8: recognised", "BM_Pictures/recognise/blur3_noise8/iterations:1/real_time", "rate", 0.80,
+     "", [("ORB-1000 + LSH", "BM_Pictures/orb1000_lsh/blur3_noise8/iterations:1/real_time", "rate")]),
+    ("Pictures, blur 3 + noise 8: wrong pictures", "BM_Pictures/recognise/blur3_noise8/iterations:1/real_time", "wrong",
      0.0, "", []),
-    ("Pictures, blur 3 + noise 8: followed frame, p95", "BM_Pictures/tracker/blur3_noise8",
+    ("Pictures, blur 3 + noise 8: followed frame, p95", "BM_Pictures/tracker/blur3_noise8/iterations:1/real_time",
      "p95_ms", 5.0, "ms", []),
 ]
+
+# Counters where more is better: the aim is a floor.
+HIGHER_IS_BETTER = {"rate", "r40_60", "found_in_3"}
 
 # Further counters shown beside the statistics.
 ALSO = {"r40_60", "r60_120", "r120_250", "wrong", "found_in_3", "worker_load", "frames", "views"}
@@ -96,11 +100,17 @@ def machine():
             f" start {load} (other work on the machine shows most in the memory-bound rows)")
 
 
-def run(build, core, program, flt, pinned, seconds):
+def run(build, core, program, flt, pinned, seconds, reuse=False):
     exe = os.path.join(build, "bench", program)
     if not os.path.exists(exe):
         return None, f"{program}: not built"
     out = f"/tmp/bench-table-{program}.json"
+    if reuse:  # the table again from the last run's results
+        try:
+            with open(out) as f:
+                return json.load(f), None
+        except (OSError, json.JSONDecodeError):
+            return None, f"{program}: no result of an earlier run"
     cores = str(core) if pinned == 1 else f"{core}-{core + pinned - 1}"
     cmd = (["taskset", "-c", cores] if pinned else []) + [
         exe, f"--benchmark_filter={flt}", "--benchmark_format=json", f"--benchmark_out={out}",
@@ -151,18 +161,32 @@ def main():
     ap.add_argument("--core", type=int, default=5)
     ap.add_argument("--out", default="docs/performance.md")
     ap.add_argument("--programs", default="", help="comma-separated: only these programs")
+    ap.add_argument("--reuse", action="store_true",
+                    help="write the table from the last run's results in /tmp, running nothing")
     ap.add_argument("--limit", action="append", default=[],
                     help="PROGRAM=SECONDS: another time limit for a program")
     args = ap.parse_args()
     only = {p for p in args.programs.split(",") if p}
     limits = dict((k, int(v)) for k, v in (x.split("=", 1) for x in args.limit))
 
+    # The machine and the time of the run: kept beside the results so that --reuse says them.
+    run_file = "/tmp/bench-table-run.json"
+    if args.reuse:
+        with open(run_file) as f:
+            head = json.load(f)
+    else:
+        head = {"machine": machine(),
+                "date": f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC"}
+        with open(run_file, "w") as f:
+            json.dump(head, f)
+
     results, notes, by_name = {}, [], {}
     for program, flt, _, pinned, seconds in PROGRAMS:
         if only and program not in only:
             continue
         print(f"running {program} ...", file=sys.stderr)
-        data, note = run(args.build, args.core, program, flt, pinned, limits.get(program, seconds))
+        data, note = run(args.build, args.core, program, flt, pinned, limits.get(program, seconds),
+                         args.reuse)
         if note:
             notes.append(note)
         if data:
@@ -176,8 +200,8 @@ def main():
 
     lines = ["# Performance", "",
              "Figures of one run, written by `tools/bench/bench_table.py` (do not edit by hand).",
-             "", f"- Machine: {machine()}",
-             f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC",
+             "", f"- Machine: {head['machine']}",
+             f"- Date: {head['date']}",
              f"- Command: `tools/bench/bench_table.py --build {args.build} --core {args.core}`"
              f" (each program on core {args.core} with `taskset`, the recognition budgets on cores"
              f" {args.core}-{args.core + 1} (camera thread and search worker), the camera latency"
@@ -188,8 +212,9 @@ def main():
               "|---|---|---|---|---|"]
     for label, name, counter, aim, unit, peers in AIMS:
         ours = get(name, counter)
-        higher = aim is None  # a rate held against the peer's
-        if higher:
+        # A rate (held against the peer's when the aim is None) is better higher; a cost lower.
+        higher = aim is None or counter in HIGHER_IS_BETTER
+        if aim is None:
             aim = get(peers[0][1], peers[0][2]) if peers else None
         if ours is None or aim is None:
             ratio = "—"
@@ -204,8 +229,8 @@ def main():
             return f"{fmt(v)} {unit}{times}"
         peer = "; ".join(f"{p}: {against(n, c)}" for p, n, c in peers) or "—"
         lines.append(f"| {label} | {fmt(ours)} {unit} | {fmt(aim)} {unit} | {ratio} | {peer} |")
-    lines += ["", "The median is the figure held against the aim; the tables below give the mean, "
-              "p95 and p99 beside it.", ""]
+    lines += ["", "A cost is held against its aim by the median unless the row names the mean or "
+              "the p95; the tables below give the mean, median, p95 and p99 side by side.", ""]
 
     for program, _, title, _, _ in PROGRAMS:
         data = results.get(program)
