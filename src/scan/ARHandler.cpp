@@ -119,10 +119,8 @@ void ARHandler::onStart() {
 }
 
 bool ARHandler::Back() {
-  if (activePart)
-    EnableScan(true);
-  else
-    GoHome();
+  // The shown part is the screen itself: its card in view would bring it back at once.
+  GoHome();
   return true;
 }
 

@@ -90,11 +90,7 @@ bool MarkerHandler::Back() {
     videoPlayerScript->CloseVideo();  // a video shown goes first
     return true;
   }
-  if (showing_) {
-    ForceMarkerLost();
-    showing_ = false;  // a second press in the same frame goes home
-    return true;
-  }
+  // A shown part is the screen itself, not a level: its marker in view would bring it back.
   if (animator)
     animator->GoHome();
   else

@@ -104,10 +104,8 @@ void ScannerHandler::onStart() {
 }
 
 bool ScannerHandler::Back() {
-  if (activePart) {
-    StartScan();
-    return true;
-  }
+  // The shown part is the screen itself, not a level of its own: while its marker stays in view
+  // it would be found again at once, and the back key would never get the learner home.
   auto animators = findObjectsOfType<ScanAnimator>(false);
   if (!animators.empty())
     animators.front()->GoHome();

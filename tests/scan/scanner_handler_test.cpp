@@ -430,15 +430,12 @@ TEST_F(ScannerTest, StopScanClosesThePanelOfAPartWithSubcomponents) {
   EXPECT_FLOAT_EQ(panelX(), 0);
 }
 
-TEST_F(ScannerTest, TheBackKeyScansAgainOrGoesHome) {
+TEST_F(ScannerTest, TheBackKeyGoesHomeEvenWithAPartShownOnItsMarker) {
   start();
-  showMarker(1);
-  hideMarker(1);
-  pressBack();
-  EXPECT_TRUE(scanner->isScanEnabled);
-  EXPECT_EQ(title(), "Searching for marker");
+  showMarker(1);  // and it stays in view: putting it away would only find it again
+  EXPECT_NE(title(), "Searching for marker");
   Prefs::SetInt("chosenPart", 2);
-  pressBack();  // nothing shown: home (without a shell, directly)
+  pressBack();  // home (without a shell, directly)
   frames(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "Home");
   EXPECT_FALSE(Prefs::HasKey("chosenPart"));
