@@ -22,27 +22,9 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCount.h"  // every operator new of the process passes here
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
-
-// ---------------------------------------------------------------------------------------------
-// Allocation counting: every operator new of the process passes here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::uint64_t g_allocs = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
